@@ -1,7 +1,7 @@
 #include "app/ControlBreakPanelUnit.h"
 
-#include "app/DataModulesUnit.h"
-#include "app/OpenListUnit.h"
+#include "document/DataModulesUnit.h"
+#include "document/OpenListUnit.h"
 #include "app/RecordGridUnit.h"
 #include "model/TarvilexDataModuleUnit.h"
 
@@ -23,7 +23,7 @@ constexpr int SplitterHeight = 3;
 
 }  // namespace
 
-TLevelGrid::TLevelGrid(int level, TOpenList &list, TDataModules &modules, TViewState &view, QWidget *parent)
+TLevelGrid::TLevelGrid(int level, document::TOpenList &list, document::TDataModules &modules, TViewState &view, QWidget *parent)
     : TDrawGrid(parent), LevelIndex(level), List(list), Modules(modules), View(view)
 {
     SetDefaultRowHeight(LevelRowHeight);
@@ -82,7 +82,7 @@ void TLevelGrid::DrawCell(QPainter &painter, int column, int row, const QRect &r
     }
 }
 
-void TControlBreakPanel::Build(TOpenList &list, TDataModules &modules, TViewState &view)
+void TControlBreakPanel::Build(document::TOpenList &list, document::TDataModules &modules, TViewState &view)
 {
     for (QObject *child : Container->children())
         if (child->isWidgetType()) delete child;

@@ -15,16 +15,19 @@
 class QLabel;
 class QSplitter;
 
-namespace app {
-
+namespace document {
 class TOpenList;
 struct TDataModules;
+}  // namespace document
+
+namespace app {
+
 struct TViewState;
 
 class TLevelGrid : public TDrawGrid {
     Q_OBJECT
 public:
-    TLevelGrid(int level, TOpenList &list, TDataModules &modules, TViewState &view, QWidget *parent = nullptr);
+    TLevelGrid(int level, document::TOpenList &list, document::TDataModules &modules, TViewState &view, QWidget *parent = nullptr);
     int Level() const { return LevelIndex; }
     // Shows the entries from file position start; rows = entries + 1.
     void SetRange(std::int64_t start, int rows);
@@ -37,8 +40,8 @@ protected:
 private:
     QString Text(int column, int row) const;
     int LevelIndex;
-    TOpenList &List;
-    TDataModules &Modules;
+    document::TOpenList &List;
+    document::TDataModules &Modules;
     TViewState &View;
     bool RowReadable = false;
 };
@@ -48,7 +51,7 @@ class TControlBreakPanel : public QObject {
 public:
     explicit TControlBreakPanel(QWidget *container, QObject *parent = nullptr) : QObject(parent), Container(container) {}
     // Destroys the previous blocks and builds one per level.
-    void Build(TOpenList &list, TDataModules &modules, TViewState &view);
+    void Build(document::TOpenList &list, document::TDataModules &modules, TViewState &view);
     int LevelCount() const { return int(Blocks.size()); }
     TLevelGrid *Grid(int level) const { return Blocks.at(std::size_t(level)).Grid; }
     int PanelHeight(int level) const { return Blocks.at(std::size_t(level)).Height; }

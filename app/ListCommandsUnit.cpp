@@ -1,7 +1,7 @@
 #include "app/ListCommandsUnit.h"
 
-#include "app/DataModulesUnit.h"
-#include "app/OpenListUnit.h"
+#include "document/DataModulesUnit.h"
+#include "document/OpenListUnit.h"
 #include "app/ShowConditionUnit.h"
 #include "app/ShowListInfoUnit.h"
 #include "dictionary/LanguageUnit.h"
@@ -35,7 +35,7 @@ std::string RunModal(QWidget *parent, bool quietMessages, Create create)
 
 }  // namespace
 
-std::unique_ptr<TShowListInfoForm> CreateListInfoForm(QWidget *parent, TDataModules &modules, const TOpenList &list)
+std::unique_ptr<TShowListInfoForm> CreateListInfoForm(QWidget *parent, document::TDataModules &modules, const document::TOpenList &list)
 {
     auto form = std::make_unique<TShowListInfoForm>(modules.ListGeneration.ListGeneration, list.FileName, parent);
     form->SetRecordCount(list.Header.RecordCount);
@@ -45,7 +45,7 @@ std::unique_ptr<TShowListInfoForm> CreateListInfoForm(QWidget *parent, TDataModu
     return form;
 }
 
-std::unique_ptr<TShowConditionForm> CreateConditionForm(QWidget *parent, TDataModules &modules)
+std::unique_ptr<TShowConditionForm> CreateConditionForm(QWidget *parent, document::TDataModules &modules)
 {
     model::SetReferenceDateOfGeneration(
         platform::AttributeText(modules.ListGeneration.ListGeneration.Root(), "dateofgeneration"));
@@ -59,12 +59,12 @@ std::unique_ptr<TShowConditionForm> CreateConditionForm(QWidget *parent, TDataMo
     return form;
 }
 
-std::string ShowListInfo(QWidget *parent, TDataModules &modules, const TOpenList &list, bool quietMessages)
+std::string ShowListInfo(QWidget *parent, document::TDataModules &modules, const document::TOpenList &list, bool quietMessages)
 {
     return RunModal(parent, quietMessages, [&] { return CreateListInfoForm(parent, modules, list); });
 }
 
-std::string ShowListingConditions(QWidget *parent, TDataModules &modules, bool quietMessages)
+std::string ShowListingConditions(QWidget *parent, document::TDataModules &modules, bool quietMessages)
 {
     return RunModal(parent, quietMessages, [&] { return CreateConditionForm(parent, modules); });
 }

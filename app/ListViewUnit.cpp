@@ -1,11 +1,11 @@
 #include "app/ListViewUnit.h"
 
 #include "app/ControlBreakPanelUnit.h"
-#include "app/DataModulesUnit.h"
+#include "document/DataModulesUnit.h"
 #include "app/ListCommandsUnit.h"
 #include "editors/SelectFormatUnit.h"
 #include "output/CSVUnit.h"
-#include "app/ScreenFormatUnit.h"
+#include "document/ScreenFormatUnit.h"
 #include "app/TotalsHeaderUnit.h"
 #include "dictionary/TranslateWindowUnit.h"
 #include "model/TarvilexDataModuleUnit.h"
@@ -48,7 +48,7 @@ QFont BoldFont(int pixelHeight)
 
 }  // namespace
 
-TListViewForm::TListViewForm(TDataModules &modules, QWidget *parent)
+TListViewForm::TListViewForm(document::TDataModules &modules, QWidget *parent)
     : QMainWindow(parent), Modules(modules), OpenList(modules), OutputValues(OpenList, modules)
 {
     setObjectName("ListViewForm");
@@ -262,7 +262,7 @@ bool TListViewForm::OpenListFile(const std::string &path)
 
 void TListViewForm::ShowOpenList()
 {
-    TOpenList &list = OpenList;
+    document::TOpenList &list = OpenList;
     // The window speaks the language of the list it shows.
     dictionary::TranslateWindow(this);
     setWindowTitle(Tr("_ListViewForm") + " - [" + Q(platform::ExtractFileName(list.FileName)) + "]");
@@ -522,7 +522,7 @@ void TListViewForm::FitLevelContainer()
 void TListViewForm::ApplyScreenFormat()
 {
     if (!OpenList.HasRecords()) return;
-    TScreenLayout current;
+    document::TScreenLayout current;
     current.PanelWidth = PanelWidth;
     for (int c = 0; c < DrawGrid1->ColCount(); ++c) current.ColumnWidths.push_back(DrawGrid1->ColWidth(c));
     for (int level = 0; level < ControlBreakPanel->LevelCount(); ++level) {
@@ -532,7 +532,7 @@ void TListViewForm::ApplyScreenFormat()
         for (int c = 0; c < grid->ColCount(); ++c) widths.push_back(grid->ColWidth(c));
         current.LevelColumnWidths.push_back(widths);
     }
-    const auto stored = TScreenFormat(OpenList.ScreenFormat).Apply(OpenList.ShownDepth, current);
+    const auto stored = document::TScreenFormat(OpenList.ScreenFormat).Apply(OpenList.ShownDepth, current);
     if (!stored) return;
     // Remembered widths win over automatic ones.
     SetColumnWidthMenu->setChecked(false);
@@ -555,7 +555,7 @@ void TListViewForm::StoreColumnWidths()
     if (!OpenList.HasRecords()) return;
     std::vector<int> widths;
     for (int c = 0; c < DrawGrid1->ColCount(); ++c) widths.push_back(DrawGrid1->ColWidth(c));
-    TScreenFormat(OpenList.ScreenFormat).StoreColumnWidths(OpenList.ShownDepth, widths);
+    document::TScreenFormat(OpenList.ScreenFormat).StoreColumnWidths(OpenList.ShownDepth, widths);
 }
 
 void TListViewForm::StoreLevelHeights()
@@ -563,12 +563,12 @@ void TListViewForm::StoreLevelHeights()
     std::vector<int> heights;
     for (int level = 0; level < ControlBreakPanel->LevelCount(); ++level)
         heights.push_back(ControlBreakPanel->PanelHeight(level));
-    TScreenFormat(OpenList.ScreenFormat).StoreLevelHeights(OpenList.ShownDepth, heights);
+    document::TScreenFormat(OpenList.ScreenFormat).StoreLevelHeights(OpenList.ShownDepth, heights);
 }
 
 void TListViewForm::StorePanelWidth()
 {
-    TScreenFormat(OpenList.ScreenFormat).StorePanelWidth(OpenList.ShownDepth, PanelWidth);
+    document::TScreenFormat(OpenList.ScreenFormat).StorePanelWidth(OpenList.ShownDepth, PanelWidth);
 }
 
 void TListViewForm::StoreLevelColumnWidths(int level)
@@ -576,7 +576,7 @@ void TListViewForm::StoreLevelColumnWidths(int level)
     const TLevelGrid *grid = ControlBreakPanel->Grid(level);
     std::vector<int> widths;
     for (int c = 0; c < grid->ColCount(); ++c) widths.push_back(grid->ColWidth(c));
-    TScreenFormat(OpenList.ScreenFormat)
+    document::TScreenFormat(OpenList.ScreenFormat)
         .StoreLevelColumnWidths(OpenList.ShownDepth, level, ControlBreakPanel->PanelHeight(level), widths);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The main window: heading, records panel with the control-break panel, the
 // grid area and the totals boxes, the menus and the status bars. It owns the
-// open list and shows it; what a batch job also needs lives in TOpenList.
-#include "app/ListOutputUnit.h"
-#include "app/OpenListUnit.h"
+// open list and shows it; what a batch job also needs lives in document::TOpenList.
+#include "document/ListOutputUnit.h"
+#include "document/OpenListUnit.h"
 #include "app/RecordGridUnit.h"
 
 #include <QMainWindow>
@@ -27,16 +27,19 @@ namespace output {
 class TCSVThread;
 }
 
+namespace document {
+struct TDataModules;
+}  // namespace document
+
 namespace app {
 
 class TControlBreakPanel;
 class TTotalsHeader;
-struct TDataModules;
 
 class TListViewForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TListViewForm(TDataModules &modules, QWidget *parent = nullptr);
+    explicit TListViewForm(document::TDataModules &modules, QWidget *parent = nullptr);
     ~TListViewForm() override;
 
     // Opens a list and shows it. A list that cannot be opened leaves the
@@ -48,7 +51,7 @@ public:
     // Places the window on the desktop work area and shows it.
     void ShowOnWorkArea();
 
-    TOpenList &List() { return OpenList; }
+    document::TOpenList &List() { return OpenList; }
     const std::string &LastError() const { return LastErrorText; }
     // Message boxes are not shown while set (tests, batch jobs); the texts
     // still reach the log and LastError.
@@ -168,9 +171,9 @@ private:
     void CsvOutputFinished();
     void SetOutputMenusEnabled(bool enabled);
 
-    TDataModules &Modules;
-    TOpenList OpenList;
-    TListValues OutputValues;
+    document::TDataModules &Modules;
+    document::TOpenList OpenList;
+    document::TListValues OutputValues;
     formats::TOutputPlan OutputPlan;
     std::unique_ptr<output::TCSVThread> CsvThread;
     std::string LastErrorText;

@@ -1,8 +1,8 @@
 #include "app/RecordGridUnit.h"
 
-#include "app/CounterTextUnit.h"
-#include "app/DataModulesUnit.h"
-#include "app/OpenListUnit.h"
+#include "document/CounterTextUnit.h"
+#include "document/DataModulesUnit.h"
+#include "document/OpenListUnit.h"
 #include "dictionary/LanguageUnit.h"
 #include "model/TarvilexDataModuleUnit.h"
 
@@ -27,7 +27,7 @@ Qt::Alignment Horizontal(int alignment)
     }
 }
 
-const model::TFieldList &KeyRecord(const TOpenList &list, int depth)
+const model::TFieldList &KeyRecord(const document::TOpenList &list, int depth)
 {
     if (depth < list.LevelCount()) return *list.Display.ControlBreaks[std::size_t(depth)];
     if (list.IsDetailed()) return *list.Display.DataRecord;
@@ -50,7 +50,7 @@ QString CaptionText(const std::string &title)
     return Q(dictionary::SelectLanguagePart(dictionary::Translate(title)));
 }
 
-std::vector<TGridColumn> GridColumns(const TOpenList &list, const TDataModules &modules, int depth)
+std::vector<TGridColumn> GridColumns(const document::TOpenList &list, const document::TDataModules &modules, int depth)
 {
     std::vector<TGridColumn> columns;
     if (!list.HasRecords()) return columns;
@@ -90,7 +90,7 @@ int TTextWidths::Width(const QFontMetrics &metrics, const QString &text)
     return width;
 }
 
-TRecordGrid::TRecordGrid(TOpenList &list, TDataModules &modules, TViewState &view, QWidget *parent)
+TRecordGrid::TRecordGrid(document::TOpenList &list, document::TDataModules &modules, TViewState &view, QWidget *parent)
     : TDrawGrid(parent), List(list), Modules(modules), View(view)
 {
     SetDefaultRowHeight(GridRowHeight);
@@ -168,7 +168,7 @@ QString TRecordGrid::HeaderText(int column, int subCell) const
             return CaptionText(platform::AttributeText(platform::ElementChild(zones, col.Slot), "title"));
         }
         if (subCell >= int(View.SubFields.size())) return QString();
-        return CaptionText(SubFieldShortTitle(View.SubFields[std::size_t(subCell)]));
+        return CaptionText(document::SubFieldShortTitle(View.SubFields[std::size_t(subCell)]));
     }
     return QString();
 }
@@ -191,7 +191,7 @@ QString TRecordGrid::DataText(int column, int subCell) const
     }
     case TGridColumn::Zone:
         if (subCell < 0 || subCell >= int(View.SubFields.size())) return QString();
-        return Q(CounterText(CounterRecord()->Counters(col.Slot), SubFieldCounter(View.SubFields[std::size_t(subCell)])));
+        return Q(document::CounterText(CounterRecord()->Counters(col.Slot), document::SubFieldCounter(View.SubFields[std::size_t(subCell)])));
     }
     return QString();
 }

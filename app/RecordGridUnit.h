@@ -17,10 +17,12 @@ namespace model {
 class TCollectRecord;
 }
 
-namespace app {
-
+namespace document {
 class TOpenList;
 struct TDataModules;
+}  // namespace document
+
+namespace app {
 
 // View choices and state that the grid, the totals headers and the level
 // grids share; the main window owns it.
@@ -38,7 +40,7 @@ struct TGridColumn {
     int Index = 0;   // field of the row's record (Field, Key)
     int Slot = 0;    // counter slot (Zone); SlotCount - 1 is the total
 };
-std::vector<TGridColumn> GridColumns(const TOpenList &list, const TDataModules &modules, int depth);
+std::vector<TGridColumn> GridColumns(const document::TOpenList &list, const document::TDataModules &modules, int depth);
 
 // A title of the list's documents as shown: translated, in the list's language.
 QString CaptionText(const std::string &title);
@@ -56,7 +58,7 @@ private:
 class TRecordGrid : public TDrawGrid {
     Q_OBJECT
 public:
-    TRecordGrid(TOpenList &list, TDataModules &modules, TViewState &view, QWidget *parent = nullptr);
+    TRecordGrid(document::TOpenList &list, document::TDataModules &modules, TViewState &view, QWidget *parent = nullptr);
 
     // Columns and header height for the shown depth of the list.
     void BuildColumns();
@@ -88,8 +90,8 @@ private:
     int PaddedWidth(const QFontMetrics &metrics, bool bold, const QString &text) const;
     void DrawText(QPainter &painter, const QRect &rect, const QString &text, int horizontalAlignment) const;
 
-    TOpenList &List;
-    TDataModules &Modules;
+    document::TOpenList &List;
+    document::TDataModules &Modules;
     TViewState &View;
     std::vector<TGridColumn> GridCols;
     std::int64_t First = 0, Last = -1;

@@ -1,6 +1,6 @@
 #include "app/StartupUnit.h"
 
-#include "app/DataModulesUnit.h"
+#include "document/DataModulesUnit.h"
 #include "app/ListViewUnit.h"
 #include "output/BatchJobUnit.h"
 #include "platform/FileAssociationUnit.h"
@@ -27,7 +27,7 @@ namespace {
 
 // A job never waits for a person: no window, no message box; what went
 // wrong is logged and on standard error, and the exit status tells.
-int RunJob(TDataModules &modules, TListViewForm &form, const std::string &jobPath)
+int RunJob(document::TDataModules &modules, TListViewForm &form, const std::string &jobPath)
 {
     form.QuietMessages = true;
     for (const auto &error : modules.StartupErrors) output::ReportBatchLine(error);
@@ -57,7 +57,7 @@ int RunProgram(const std::string &argument)
         return 0;
     }
 
-    TDataModules modules;
+    document::TDataModules modules;
     TListViewForm form(modules);
     if (mode == TStartMode::JobFile) return RunJob(modules, form, argument);
     form.ShowOnWorkArea();

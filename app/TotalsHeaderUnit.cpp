@@ -1,8 +1,8 @@
 #include "app/TotalsHeaderUnit.h"
 
-#include "app/CounterTextUnit.h"
-#include "app/DataModulesUnit.h"
-#include "app/OpenListUnit.h"
+#include "document/CounterTextUnit.h"
+#include "document/DataModulesUnit.h"
+#include "document/OpenListUnit.h"
 #include "app/RecordGridUnit.h"
 
 #include <QPainter>
@@ -16,9 +16,9 @@ namespace {
 constexpr int InitialSectionWidth = 50;
 
 // Durations centred, counts and money right-aligned.
-int CounterAlignment(TCounter counter)
+int CounterAlignment(document::TCounter counter)
 {
-    const bool duration = counter == TCounter::Duration || counter == TCounter::CalcDur || counter == TCounter::RingTime;
+    const bool duration = counter == document::TCounter::Duration || counter == document::TCounter::CalcDur || counter == document::TCounter::RingTime;
     return duration ? int(Qt::AlignHCenter) : int(Qt::AlignRight);
 }
 
@@ -61,7 +61,7 @@ void THeaderControl::paintEvent(QPaintEvent *)
     }
 }
 
-TTotalsHeader::TTotalsHeader(TSource source, TOpenList &list, TDataModules &modules, TViewState &view,
+TTotalsHeader::TTotalsHeader(TSource source, document::TOpenList &list, document::TDataModules &modules, TViewState &view,
                              const TRecordGrid &grid, QWidget *background, QWidget *parent)
     : THeaderControl(parent), Source(source), List(list), Modules(modules), View(view), Grid(grid),
       Background(background)
@@ -75,11 +75,11 @@ void TTotalsHeader::Rebuild()
     View.HeaderWidths[Source].assign(std::size_t(columns), InitialSectionWidth);
 }
 
-bool TTotalsHeader::FieldCounterSection(int section, std::optional<TCounter> &counter) const
+bool TTotalsHeader::FieldCounterSection(int section, std::optional<document::TCounter> &counter) const
 {
     if (!List.IsDetailed() || !Grid.DetailView()) return false;
     const TGridColumn &col = Grid.Columns().at(std::size_t(section));
-    counter = DetailFieldCounter(List.Display.DataRecord->FieldName(col.Index));
+    counter = document::DetailFieldCounter(List.Display.DataRecord->FieldName(col.Index));
     return true;
 }
 
@@ -99,7 +99,7 @@ int TTotalsHeader::CounterSlot(int section) const
 bool TTotalsHeader::HasValue(int section) const
 {
     if (!List.HasRecords() || section < 0 || section >= int(Grid.Columns().size())) return false;
-    std::optional<TCounter> counter;
+    std::optional<document::TCounter> counter;
     if (FieldCounterSection(section, counter)) return counter.has_value();
     return CounterSlot(section) >= 0;
 }
@@ -113,11 +113,11 @@ model::TCounterSlot TTotalsHeader::Counters(int slot) const
 QString TTotalsHeader::SectionText(int section, int subCell) const
 {
     if (!HasValue(section)) return QString();
-    std::optional<TCounter> counter;
-    if (FieldCounterSection(section, counter)) return QString::fromStdString(CounterText(Counters(List.SlotCount - 1), *counter));
+    std::optional<document::TCounter> counter;
+    if (FieldCounterSection(section, counter)) return QString::fromStdString(document::CounterText(Counters(List.SlotCount - 1), *counter));
     if (subCell < 0 || subCell >= int(View.SubFields.size())) return QString();
     return QString::fromStdString(
-        CounterText(Counters(CounterSlot(section)), SubFieldCounter(View.SubFields[std::size_t(subCell)])));
+        document::CounterText(Counters(CounterSlot(section)), document::SubFieldCounter(View.SubFields[std::size_t(subCell)])));
 }
 
 void TTotalsHeader::KeepWidth(int section, int width)
@@ -131,7 +131,7 @@ void TTotalsHeader::DrawSection(QPainter &painter, int section, const QRect &rec
 {
     if (View.Loading || section >= int(Grid.Columns().size())) return;
     const QFontMetrics metrics = painter.fontMetrics();
-    std::optional<TCounter> counter;
+    std::optional<document::TCounter> counter;
     const bool fieldCase = FieldCounterSection(section, counter);
     if (!HasValue(section)) {
         painter.fillRect(rect, Background->palette().color(Background->backgroundRole()));

@@ -3,7 +3,7 @@
 // total under the record grid, one owner-drawn section per grid column whose
 // widths follow the grid. Each header keeps, per column, the width its texts
 // need, which the grid's automatic widths respect.
-#include "app/CounterTextUnit.h"
+#include "document/CounterTextUnit.h"
 
 #include <QString>
 #include <QWidget>
@@ -15,11 +15,14 @@ namespace model {
 struct TCounterSlot;
 }
 
+namespace document {
+class TOpenList;
+struct TDataModules;
+}  // namespace document
+
 namespace app {
 
-class TOpenList;
 class TRecordGrid;
-struct TDataModules;
 struct TViewState;
 
 class THeaderControl : public QWidget {
@@ -44,7 +47,7 @@ class TTotalsHeader : public THeaderControl {
     Q_OBJECT
 public:
     enum TSource { ListTotal = 0, ControlBreakTotal = 1 };
-    TTotalsHeader(TSource source, TOpenList &list, TDataModules &modules, TViewState &view, const TRecordGrid &grid,
+    TTotalsHeader(TSource source, document::TOpenList &list, document::TDataModules &modules, TViewState &view, const TRecordGrid &grid,
                   QWidget *background, QWidget *parent = nullptr);
 
     // One section per grid column, width lists reset to 50.
@@ -60,13 +63,13 @@ private:
     int CounterSlot(int section) const;     // -1 when the section shows no counter
     // Detail view of a detailed list: whether the section belongs to a column
     // whose total the list carries (counter set) or to another one.
-    bool FieldCounterSection(int section, std::optional<TCounter> &counter) const;
+    bool FieldCounterSection(int section, std::optional<document::TCounter> &counter) const;
     model::TCounterSlot Counters(int slot) const;
     void KeepWidth(int section, int width);
 
     TSource Source;
-    TOpenList &List;
-    TDataModules &Modules;
+    document::TOpenList &List;
+    document::TDataModules &Modules;
     TViewState &View;
     const TRecordGrid &Grid;
     QWidget *Background;

@@ -1,6 +1,6 @@
 // Start-up: separators and reference date first, then the data modules and
 // the main window, then one of the four start modes by the first argument.
-#include "app/DataModulesUnit.h"
+#include "document/DataModulesUnit.h"
 #include "app/StartupUnit.h"
 #include "dictionary/LanguageUnit.h"
 

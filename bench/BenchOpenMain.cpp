@@ -2,7 +2,7 @@
 // window on the offscreen platform and times the open with the first screen
 // and jumps to the middle and the end. Every size runs in a fresh child
 // process so that its peak memory is its own.
-#include "app/DataModulesUnit.h"
+#include "document/DataModulesUnit.h"
 #include "app/ListViewUnit.h"
 #include "platform/FileUnit.h"
 #include "tools/SampleListUnit.h"
@@ -43,7 +43,7 @@ int MeasureOne(const std::string &path, int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    app::TDataModules modules;
+    document::TDataModules modules;
     app::TListViewForm form(modules);
     form.QuietMessages = true;
     form.resize(1280, 900);
@@ -76,7 +76,7 @@ int MeasureOne(const std::string &path, int argc, char **argv)
 int Screenshot(const std::string &path, const std::string &picture, bool summarize, int argc, char **argv)
 {
     QApplication application(argc, argv);
-    app::TDataModules modules;
+    document::TDataModules modules;
     app::TListViewForm form(modules);
     form.QuietMessages = true;
     form.resize(1200, 720);

@@ -4,8 +4,8 @@
 // memory, and a plain copy of as many bytes in the same run for comparison.
 //
 //   build/bin/bench-csv [RECORDS] [FOLDER]     (defaults: 10000000, /tmp)
-#include "app/DataModulesUnit.h"
-#include "app/OpenListUnit.h"
+#include "document/DataModulesUnit.h"
+#include "document/OpenListUnit.h"
 #include "formats/ListFormatModuleUnit.h"
 #include "platform/FileUnit.h"
 
@@ -73,8 +73,8 @@ double PlainCopySeconds(const std::string &from, const std::string &to)
 
 std::string DefaultCsvFormat(const std::string &listPath)
 {
-    app::TDataModules modules;
-    app::TOpenList list(modules);
+    document::TDataModules modules;
+    document::TOpenList list(modules);
     list.OpenListFile(listPath);
     modules.ListFormat.SetFormatType("csv");
     modules.ListFormat.ResetLevel();

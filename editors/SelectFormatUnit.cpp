@@ -1,7 +1,7 @@
 #include "editors/SelectFormatUnit.h"
 
-#include "app/DataModulesUnit.h"
-#include "app/OpenListUnit.h"
+#include "document/DataModulesUnit.h"
+#include "document/OpenListUnit.h"
 #include "dictionary/TranslateWindowUnit.h"
 #include "editors/FormatGridPreviewUnit.h"
 #include "formats/FormatGeometryUnit.h"
@@ -95,7 +95,7 @@ QToolButton *AddToolButton(QToolBar *bar, const char *name, const char *hint, QS
 
 }  // namespace
 
-TSelectFormatForm::TSelectFormatForm(app::TDataModules &modules, const app::TOpenList &list, QWidget *parent)
+TSelectFormatForm::TSelectFormatForm(document::TDataModules &modules, const document::TOpenList &list, QWidget *parent)
     : QDialog(parent), Modules(modules), List(list)
 {
     setObjectName("SelectFormatForm");

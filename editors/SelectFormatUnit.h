@@ -19,10 +19,10 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace app {
+namespace document {
 class TOpenList;
 struct TDataModules;
-}  // namespace app
+}  // namespace document
 
 namespace editors {
 
@@ -31,7 +31,7 @@ class TFormatGridModel;
 class TSelectFormatForm : public QDialog {
     Q_OBJECT
 public:
-    TSelectFormatForm(app::TDataModules &modules, const app::TOpenList &list, QWidget *parent = nullptr);
+    TSelectFormatForm(document::TDataModules &modules, const document::TOpenList &list, QWidget *parent = nullptr);
     ~TSelectFormatForm() override;
 
     // Called in this order before Execute.
@@ -97,8 +97,8 @@ private:
     QList<QTreeWidgetItem *> SelectedRows() const;
     void ShowError(const std::string &text);
 
-    app::TDataModules &Modules;
-    const app::TOpenList &List;
+    document::TDataModules &Modules;
+    const document::TOpenList &List;
     int FormatKind = -1;
     std::string FormatTypeText;
     std::string ListFolderPath;

@@ -1,7 +1,7 @@
 #include "output/BatchJobUnit.h"
 
-#include "app/DataModulesUnit.h"
-#include "app/OpenListUnit.h"
+#include "document/DataModulesUnit.h"
+#include "document/OpenListUnit.h"
 #include "formats/ListFormatModuleUnit.h"
 #include "model/TarvilexDataModuleUnit.h"
 #include "output/CSVUnit.h"
@@ -17,7 +17,7 @@ void ReportBatchLine(const std::string &text)
     model::WriteLogLineQuietly(text);
 }
 
-TBatchJob::TBatchJob(app::TDataModules &modules, app::TOpenList &list, QObject *parent)
+TBatchJob::TBatchJob(document::TDataModules &modules, document::TOpenList &list, QObject *parent)
     : QObject(parent), Modules(modules), List(list), Values(list, modules)
 {
     AutomaticTimer.setInterval(10);

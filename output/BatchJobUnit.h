@@ -3,7 +3,7 @@
 // from it, each with a format from the list or from the job itself. The job
 // runs without a window or a message box; every outcome goes to the log and
 // to standard error, and the exit status says whether every file was written.
-#include "app/ListOutputUnit.h"
+#include "document/ListOutputUnit.h"
 #include "formats/OutputPlanUnit.h"
 #include "platform/XmlDocumentUnit.h"
 
@@ -13,10 +13,10 @@
 #include <memory>
 #include <string>
 
-namespace app {
+namespace document {
 class TOpenList;
 struct TDataModules;
-}  // namespace app
+}  // namespace document
 
 namespace output {
 
@@ -37,7 +37,7 @@ public:
 class TBatchJob : public QObject {
     Q_OBJECT
 public:
-    TBatchJob(app::TDataModules &modules, app::TOpenList &list, QObject *parent = nullptr);
+    TBatchJob(document::TDataModules &modules, document::TOpenList &list, QObject *parent = nullptr);
     ~TBatchJob() override;
 
     // Loads the job, deletes its file, opens the list it names. False, with
@@ -69,9 +69,9 @@ private:
     // "BatchJobUnit: Step n (type, file): " for the messages of the current step.
     std::string StepText(const std::string &type, const std::string &target) const;
 
-    app::TDataModules &Modules;
-    app::TOpenList &List;
-    app::TListValues Values;
+    document::TDataModules &Modules;
+    document::TOpenList &List;
+    document::TListValues Values;
     formats::TOutputPlan Plan;
     std::unique_ptr<TCSVThread> Thread;
     bool FormatLoaded = false;

@@ -1,8 +1,8 @@
 #include "output/CSVUnit.h"
 
-#include "app/DataModulesUnit.h"
-#include "app/ListOutputUnit.h"
-#include "app/OpenListUnit.h"
+#include "document/DataModulesUnit.h"
+#include "document/ListOutputUnit.h"
+#include "document/OpenListUnit.h"
 #include "formats/FormatGeometryUnit.h"
 #include "formats/ListFormatModuleUnit.h"
 #include "platform/CodePageUnit.h"
@@ -130,7 +130,7 @@ std::vector<TPiece> PiecesOf(formats::TOutputPlan &plan, std::int64_t rowsPerPie
 // read set.
 class TLineWriter {
 public:
-    TLineWriter(const TCsvLayout &layout, const TOutputJob &job, app::TListValues &values)
+    TLineWriter(const TCsvLayout &layout, const TOutputJob &job, document::TListValues &values)
         : Layout(layout), Job(job), Values(values), Set(values.ReadSet()), Providers(values.Providers()),
           Separator(layout.Separator)
     {
@@ -138,7 +138,7 @@ public:
 
     void WritePiece(const TPiece &piece)
     {
-        app::TOpenList &list = Job.List;
+        document::TOpenList &list = Job.List;
         switch (piece.Kind) {
         case TPiece::TKind::ColumnHeader: WriteColumnHeader(); break;
         case TPiece::TKind::Rows: WriteRows(piece); break;
@@ -256,7 +256,7 @@ private:
 
     void WriteRows(const TPiece &piece)
     {
-        app::TOpenList &list = Job.List;
+        document::TOpenList &list = Job.List;
         const bool detailRows = piece.Level >= list.LevelCount();
         for (std::int64_t j = 0; j < piece.Count; ++j) {
             const std::int64_t position = piece.First + j;
@@ -331,8 +331,8 @@ private:
 
     const TCsvLayout &Layout;
     const TOutputJob &Job;
-    app::TListValues &Values;
-    app::TReadSet &Set;
+    document::TListValues &Values;
+    document::TReadSet &Set;
     const formats::TValueProviders Providers;
     const std::string &Separator;
     std::string Line;
@@ -405,8 +405,8 @@ private:
     void Work()
     {
         try {
-            const std::unique_ptr<app::TReadSet> set = Job.List.NewReadSet();
-            app::TListValues values = Job.Values.ForReadSet(*set);
+            const std::unique_ptr<document::TReadSet> set = Job.List.NewReadSet();
+            document::TListValues values = Job.Values.ForReadSet(*set);
             TLineWriter writer(Layout, Job, values);
             for (;;) {
                 const std::size_t batch = Next++;
@@ -479,12 +479,12 @@ char FormatCharacter(const formats::TListFormatModule &format, const char *attri
 
 }  // namespace
 
-void PrepareOutput(app::TDataModules &modules, app::TOpenList &list, app::TListValues &values,
+void PrepareOutput(document::TDataModules &modules, document::TOpenList &list, document::TListValues &values,
                    formats::TOutputPlan &plan)
 {
-    app::FillPageContext(modules.ListFormat, list, modules);
+    document::FillPageContext(modules.ListFormat, list, modules);
     modules.ListFormat.SetValueProviders(values.Providers());
-    app::BuildOutputPlan(list, app::FormatLevel(modules.ListFormat), plan);
+    document::BuildOutputPlan(list, document::FormatLevel(modules.ListFormat), plan);
 }
 
 TFormatSeparators::TFormatSeparators(const formats::TListFormatModule &format)

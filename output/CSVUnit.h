@@ -12,26 +12,26 @@ class TListFormatModule;
 class TOutputPlan;
 }  // namespace formats
 
-namespace app {
+namespace document {
 class TOpenList;
 class TListValues;
 struct TDataModules;
-}  // namespace app
+}  // namespace document
 
 namespace output {
 
 // What one output reads: the list through its output read set, the current
 // format with its page context and value providers, and the plan built for it.
 struct TOutputJob {
-    app::TOpenList &List;
+    document::TOpenList &List;
     formats::TListFormatModule &Format;
     formats::TOutputPlan &Plan;
-    app::TListValues &Values;
+    document::TListValues &Values;
 };
 
 // Page context, value providers and output plan of the current format, as
 // every output command sets them up before its worker starts.
-void PrepareOutput(app::TDataModules &modules, app::TOpenList &list, app::TListValues &values,
+void PrepareOutput(document::TDataModules &modules, document::TOpenList &list, document::TListValues &values,
                    formats::TOutputPlan &plan);
 
 // The format's date separator and decimal sign in place of the start-up ones

@@ -1,11 +1,11 @@
 // The list information and listing-conditions dialogs of an opened list.
-#include "app/DataModulesUnit.h"
+#include "document/DataModulesUnit.h"
 #include "app/ListCommandsUnit.h"
-#include "app/OpenListUnit.h"
+#include "document/OpenListUnit.h"
 #include "app/ShowConditionUnit.h"
 #include "app/ShowListInfoUnit.h"
 #include "platform/FileUnit.h"
-#include "tests/listfile/ListFixtures.h"
+#include "tests/document/ListFixtures.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -38,8 +38,8 @@ protected:
         dictionary::SetLanguageIndex(0);
         dictionary::SetStartupSeparatorsForTesting('.', ',', ':');
         dictionary::SetReferenceDate(dictionary::EncodeDate(2020, 6, 15));
-        Modules = std::make_unique<app::TDataModules>();
-        List = std::make_unique<app::TOpenList>(*Modules);
+        Modules = std::make_unique<document::TDataModules>();
+        List = std::make_unique<document::TOpenList>(*Modules);
     }
     void TearDown() override
     {
@@ -86,8 +86,8 @@ protected:
     }
 
     testsupport::TTempFolder Folder;
-    std::unique_ptr<app::TDataModules> Modules;
-    std::unique_ptr<app::TOpenList> List;
+    std::unique_ptr<document::TDataModules> Modules;
+    std::unique_ptr<document::TOpenList> List;
 };
 
 std::string Text(const QLabel *label) { return label->text().toStdString(); }
@@ -211,7 +211,7 @@ TEST_F(ListInfoDialogs, AMalformedValueGivesTheErrorAndNoDialog)
         EXPECT_THROW(app::CreateListInfoForm(nullptr, *Modules, *List), platform::TConversionError) << c.why;
         EXPECT_NE(app::ShowListInfo(nullptr, *Modules, *List, true), "") << c.why;
         EXPECT_EQ(OpenListInfoForms(), 0) << c.why;
-        List = std::make_unique<app::TOpenList>(*Modules);
+        List = std::make_unique<document::TOpenList>(*Modules);
     }
 }
 
@@ -224,7 +224,7 @@ TEST_F(ListInfoDialogs, AMalformedDateOfGenerationGivesTheErrorAndNoDialog)
         const std::string error = app::ShowListInfo(nullptr, *Modules, *List, true);
         EXPECT_NE(error.find("LanguageUnit: Invalid date and time"), std::string::npos) << date << ": " << error;
         EXPECT_EQ(OpenListInfoForms(), 0) << date;
-        List = std::make_unique<app::TOpenList>(*Modules);
+        List = std::make_unique<document::TOpenList>(*Modules);
     }
 }
 
@@ -305,7 +305,7 @@ TEST_F(ListInfoDialogs, ConditionsOfAMalformedListGiveTheErrorAndNoDialog)
         const std::string error = app::ShowListingConditions(nullptr, *Modules, true);
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.date << ": " << error;
         EXPECT_EQ(OpenListInfoForms(), 0) << c.date;
-        List = std::make_unique<app::TOpenList>(*Modules);
+        List = std::make_unique<document::TOpenList>(*Modules);
     }
 }
 

@@ -1,8 +1,8 @@
-#include "app/DataModulesUnit.h"
+#include "document/DataModulesUnit.h"
 #include "app/ListViewUnit.h"
 #include "app/StartupUnit.h"
 #include "platform/FileUnit.h"
-#include "tests/listfile/ListFixtures.h"
+#include "tests/document/ListFixtures.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -25,7 +25,7 @@ protected:
     {
         testsupport::UseAsProgramFolder(Folder);
         dictionary::SetLanguageIndex(0);
-        Modules = std::make_unique<app::TDataModules>();
+        Modules = std::make_unique<document::TDataModules>();
         Form = std::make_unique<app::TListViewForm>(*Modules);
         Form->QuietMessages = true;
     }
@@ -42,7 +42,7 @@ protected:
         return Folder.File(name);
     }
     testsupport::TTempFolder Folder;
-    std::unique_ptr<app::TDataModules> Modules;
+    std::unique_ptr<document::TDataModules> Modules;
     std::unique_ptr<app::TListViewForm> Form;
 };
 

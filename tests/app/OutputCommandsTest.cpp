@@ -1,11 +1,11 @@
 // The main window's CSV command from the chosen format on: the file, the
 // menus while the thread runs, and the message at its end.
-#include "app/DataModulesUnit.h"
+#include "document/DataModulesUnit.h"
 #include "app/ListViewUnit.h"
 #include "editors/SelectFormatUnit.h"
 #include "dictionary/LanguageUnit.h"
 #include "platform/FileUnit.h"
-#include "tests/listfile/ListFixtures.h"
+#include "tests/document/ListFixtures.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         testsupport::UseAsProgramFolder(Folder);
-        Modules = std::make_unique<app::TDataModules>();
+        Modules = std::make_unique<document::TDataModules>();
         Form = std::make_unique<app::TListViewForm>(*Modules);
         Form->QuietMessages = true;
         fixtures::TListOptions options;
@@ -81,7 +81,7 @@ protected:
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
     testsupport::TTempFolder Folder;
-    std::unique_ptr<app::TDataModules> Modules;
+    std::unique_ptr<document::TDataModules> Modules;
     std::unique_ptr<app::TListViewForm> Form;
 };
 

@@ -1,11 +1,11 @@
 // The main window's record grid, totals headers and control-break panel,
 // driven through the real window on small lists written here.
 #include "app/ControlBreakPanelUnit.h"
-#include "app/DataModulesUnit.h"
+#include "document/DataModulesUnit.h"
 #include "app/ListViewUnit.h"
 #include "app/TotalsHeaderUnit.h"
 #include "platform/FileUnit.h"
-#include "tests/listfile/ListFixtures.h"
+#include "tests/document/ListFixtures.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -32,7 +32,7 @@ protected:
         testsupport::UseAsProgramFolder(Folder);
         dictionary::SetLanguageIndex(0);
         dictionary::SetStartupSeparatorsForTesting('.', ',', ':');
-        Modules = std::make_unique<app::TDataModules>();
+        Modules = std::make_unique<document::TDataModules>();
         NewForm();
     }
     void TearDown() override
@@ -66,7 +66,7 @@ protected:
         Form->SelectLevelGroup(level);
     }
     testsupport::TTempFolder Folder;
-    std::unique_ptr<app::TDataModules> Modules;
+    std::unique_ptr<document::TDataModules> Modules;
     std::unique_ptr<app::TListViewForm> Form;
 };
 

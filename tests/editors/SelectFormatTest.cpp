@@ -1,10 +1,10 @@
 #include "editors/SelectFormatUnit.h"
 
-#include "app/DataModulesUnit.h"
-#include "app/OpenListUnit.h"
+#include "document/DataModulesUnit.h"
+#include "document/OpenListUnit.h"
 #include "editors/FormatGridPreviewUnit.h"
 #include "platform/FileUnit.h"
-#include "tests/listfile/ListFixtures.h"
+#include "tests/document/ListFixtures.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -69,8 +69,8 @@ protected:
     {
         testsupport::UseAsProgramFolder(Folder);
         dictionary::SetLanguageIndex(0);
-        Modules = std::make_unique<app::TDataModules>();
-        List = std::make_unique<app::TOpenList>(*Modules);
+        Modules = std::make_unique<document::TDataModules>();
+        List = std::make_unique<document::TOpenList>(*Modules);
 
         FormatFolder = Folder.File("user/Formats.Dir/Hivasok");
         std::filesystem::create_directories(FormatFolder);
@@ -118,8 +118,8 @@ protected:
     std::string LoadedName() const { return platform::AttributeText(Modules->ListFormat.Root(), "name"); }
 
     testsupport::TTempFolder Folder;
-    std::unique_ptr<app::TDataModules> Modules;
-    std::unique_ptr<app::TOpenList> List;
+    std::unique_ptr<document::TDataModules> Modules;
+    std::unique_ptr<document::TOpenList> List;
     std::string FormatFolder, PrintFile, CsvFile;
 };
 
@@ -166,7 +166,7 @@ TEST_F(SelectFormat, OffersTheFormatsOfTheKind)
 TEST_F(SelectFormat, MissingFormatFolderLeavesTheBuiltInFormats)
 {
     std::filesystem::remove_all(Folder.File("user"));
-    app::TOpenList reopened(*Modules);
+    document::TOpenList reopened(*Modules);
     ASSERT_TRUE(reopened.OpenListFile(Folder.File("calls.TarvilexList")));
     editors::TSelectFormatForm form(*Modules, reopened);
     form.SetFormatKind(0);

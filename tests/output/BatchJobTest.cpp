@@ -1,7 +1,7 @@
 // The built program run as a separate process on job files, with no display
 // and no standard input, as an unattended caller starts it.
 #include "platform/FileUnit.h"
-#include "tests/listfile/ListFixtures.h"
+#include "tests/document/ListFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>

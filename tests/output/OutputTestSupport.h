@@ -1,14 +1,14 @@
 #pragma once
 // A list written with the project's writer, opened, and a format given as
 // XML text: what the writer tests start from.
-#include "app/DataModulesUnit.h"
-#include "app/ListOutputUnit.h"
-#include "app/OpenListUnit.h"
+#include "document/DataModulesUnit.h"
+#include "document/ListOutputUnit.h"
+#include "document/OpenListUnit.h"
 #include "formats/ListFormatModuleUnit.h"
 #include "formats/OutputPlanUnit.h"
 #include "output/CSVUnit.h"
 #include "platform/FileUnit.h"
-#include "tests/listfile/ListFixtures.h"
+#include "tests/document/ListFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +31,9 @@ protected:
     {
         platform::SetProgramFolderForTesting(Folder.Path());
         dictionary::SetStartupSeparatorsForTesting('-', '.', ':');
-        Modules = std::make_unique<app::TDataModules>();
-        List = std::make_unique<app::TOpenList>(*Modules);
-        Values = std::make_unique<app::TListValues>(*List, *Modules);
+        Modules = std::make_unique<document::TDataModules>();
+        List = std::make_unique<document::TOpenList>(*Modules);
+        Values = std::make_unique<document::TListValues>(*List, *Modules);
     }
     void TearDown() override
     {
@@ -64,9 +64,9 @@ protected:
     output::TOutputJob Job() { return {*List, Modules->ListFormat, Plan, *Values}; }
 
     testsupport::TTempFolder Folder;
-    std::unique_ptr<app::TDataModules> Modules;
-    std::unique_ptr<app::TOpenList> List;
-    std::unique_ptr<app::TListValues> Values;
+    std::unique_ptr<document::TDataModules> Modules;
+    std::unique_ptr<document::TOpenList> List;
+    std::unique_ptr<document::TListValues> Values;
     formats::TOutputPlan Plan;
 };
 

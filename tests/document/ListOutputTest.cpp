@@ -1,9 +1,9 @@
-#include "app/CounterTextUnit.h"
-#include "app/DataModulesUnit.h"
-#include "app/ListOutputUnit.h"
-#include "app/OpenListUnit.h"
+#include "document/CounterTextUnit.h"
+#include "document/DataModulesUnit.h"
+#include "document/ListOutputUnit.h"
+#include "document/OpenListUnit.h"
 #include "platform/FileUnit.h"
-#include "tests/listfile/ListFixtures.h"
+#include "tests/document/ListFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +20,8 @@ protected:
     void SetUp() override
     {
         platform::SetProgramFolderForTesting(Folder.Path());
-        Modules = std::make_unique<app::TDataModules>();
-        List = std::make_unique<app::TOpenList>(*Modules);
+        Modules = std::make_unique<document::TDataModules>();
+        List = std::make_unique<document::TOpenList>(*Modules);
     }
     void Open(const fixtures::TListOptions &options)
     {
@@ -33,13 +33,13 @@ protected:
     {
         formats::TOutputPlan plan;
         plan.AddEnd();   // a previous plan is discarded
-        app::BuildOutputPlan(*List, formatLevel, plan);
+        document::BuildOutputPlan(*List, formatLevel, plan);
         EXPECT_EQ(plan.Position(), 0u);
         return plan.Entries();
     }
     testsupport::TTempFolder Folder;
-    std::unique_ptr<app::TDataModules> Modules;
-    std::unique_ptr<app::TOpenList> List;
+    std::unique_ptr<document::TDataModules> Modules;
+    std::unique_ptr<document::TOpenList> List;
 };
 
 TPlanEntry Items(int first, int count, int level) { return {TEntryKind::Items, first, count, level}; }
@@ -76,7 +76,7 @@ TEST_F(ListOutput, PlanWithoutLevelsIsOneRun)
     // A format that hides levels the list does not have still shows the records.
     EXPECT_EQ(Plan(1), (std::vector<TPlanEntry>{Items(1, 4, 0), End}));
     Modules->ListFormat.Format.LoadFromText("<listformat level=\"1\"/>");
-    app::TListValues values(*List, *Modules);
+    document::TListValues values(*List, *Modules);
     List->ReadItemRecord(List->Output, 3);
     EXPECT_EQ(values.ItemValue("EXTENSION"), "301");
 }
@@ -85,7 +85,7 @@ TEST_F(ListOutput, ValueProvidersReadTheOutputSet)
 {
     dictionary::SetStartupSeparatorsForTesting('/', '.', ':');
     Open({});
-    app::TListValues values(*List, *Modules);
+    document::TListValues values(*List, *Modules);
     // The display set is elsewhere: the outputs must not depend on it.
     List->ReadItemRecord(List->Display, 0);
     List->ReadItemRecord(List->Output, 2);

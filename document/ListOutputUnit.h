@@ -12,7 +12,7 @@ namespace formats {
 class TListFormatModule;
 }
 
-namespace app {
+namespace document {
 
 class TOpenList;
 struct TDataModules;
@@ -63,4 +63,4 @@ private:
     int ProvidedLevel = -1;   // the level taken by Providers(), -1 before
 };
 
-}  // namespace app
+}  // namespace document

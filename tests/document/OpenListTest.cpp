@@ -1,9 +1,9 @@
-#include "app/DataModulesUnit.h"
-#include "app/OpenListUnit.h"
+#include "document/DataModulesUnit.h"
+#include "document/OpenListUnit.h"
 #include "model/CollectRecordUnit.h"
 #include "platform/FileUnit.h"
 #include "platform/StreamUnit.h"
-#include "tests/listfile/ListFixtures.h"
+#include "tests/document/ListFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +11,8 @@
 #include <cstring>
 #include <filesystem>
 
-using app::TOpenList;
-using app::TOpenListError;
+using document::TOpenList;
+using document::TOpenListError;
 
 namespace {
 
@@ -24,8 +24,8 @@ protected:
     {
         platform::SetProgramFolderForTesting(Folder.Path());
         dictionary::SetLanguageIndex(0);
-        Modules = std::make_unique<app::TDataModules>();
-        List = std::make_unique<TOpenList>(*Modules);
+        Modules = std::make_unique<document::TDataModules>();
+        List = std::make_unique<document::TOpenList>(*Modules);
     }
     void TearDown() override
     {
@@ -40,8 +40,8 @@ protected:
         return path;
     }
     testsupport::TTempFolder Folder;
-    std::unique_ptr<app::TDataModules> Modules;
-    std::unique_ptr<TOpenList> List;
+    std::unique_ptr<document::TDataModules> Modules;
+    std::unique_ptr<document::TOpenList> List;
 };
 
 std::string Log(const testsupport::TTempFolder &folder)
@@ -283,7 +283,7 @@ TEST_F(OpenList, BrokenFilesAreRefusedAndTheOpenListStays)
         try {
             List->OpenListFile(path);
             ADD_FAILURE() << c.Name << ": opened";
-        } catch (const TOpenListError &e) {
+        } catch (const document::TOpenListError &e) {
             const std::string message = e.what();
             EXPECT_NE(message.find(path), std::string::npos) << c.Name << ": " << message;
             EXPECT_NE(message.find(c.Reason), std::string::npos) << c.Name << ": " << message;
@@ -301,7 +301,7 @@ TEST_F(OpenList, BrokenFilesAreRefusedAndTheOpenListStays)
 
 TEST_F(OpenList, MissingFileIsRefused)
 {
-    EXPECT_THROW(List->OpenListFile(Folder.File("none.TarvilexList")), TOpenListError);
+    EXPECT_THROW(List->OpenListFile(Folder.File("none.TarvilexList")), document::TOpenListError);
     EXPECT_TRUE(List->FileName.empty());
 }
 

@@ -1,12 +1,12 @@
-#include "app/OpenListUnit.h"
+#include "document/OpenListUnit.h"
 
-#include "app/DataModulesUnit.h"
+#include "document/DataModulesUnit.h"
 #include "platform/CodePageUnit.h"
 #include "platform/FileUnit.h"
 
 #include <limits>
 
-namespace app {
+namespace document {
 
 namespace {
 
@@ -311,4 +311,4 @@ model::TCounterSlot TOpenList::ZoneTotal(int slot) const
     return model::ReadCounterSlot(ZoneTotals.data() + std::size_t(slot) * model::CounterSlotSize);
 }
 
-}  // namespace app
+}  // namespace document

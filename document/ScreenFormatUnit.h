@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace app {
+namespace document {
 
 // The widths and heights of the window that the screen format keeps.
 struct TScreenLayout {
@@ -42,4 +42,4 @@ private:
     platform::TXmlDocument &Document;
 };
 
-}  // namespace app
+}  // namespace document

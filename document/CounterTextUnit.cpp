@@ -1,10 +1,10 @@
-#include "app/CounterTextUnit.h"
+#include "document/CounterTextUnit.h"
 
 #include "dictionary/LanguageUnit.h"
 
 #include <stdexcept>
 
-namespace app {
+namespace document {
 
 namespace {
 
@@ -92,4 +92,4 @@ std::optional<TCounterCell> ParseCounterCellName(std::string_view name, int slot
     return cell;
 }
 
-}  // namespace app
+}  // namespace document

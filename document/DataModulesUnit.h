@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace document {
 
 struct TDataModules {
     // Loads the files beside the program (platform::ProgramFolder()). A file
@@ -35,4 +35,4 @@ struct TDataModules {
     std::vector<std::string> StartupErrors;
 };
 
-}  // namespace app
+}  // namespace document

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace app {
+namespace document {
 
 enum class TCounter { Piece, Impulse, Duration, Cost, ReadInCost, CalcDur, RingTime };
 
@@ -37,4 +37,4 @@ struct TCounterCell {
 // list does not have raises "ListViewUnit: Invalid field name: " + the name.
 std::optional<TCounterCell> ParseCounterCellName(std::string_view name, int slotCount);
 
-}  // namespace app
+}  // namespace document

@@ -1,8 +1,8 @@
-#include "app/ScreenFormatUnit.h"
+#include "document/ScreenFormatUnit.h"
 
 #include <string>
 
-namespace app {
+namespace document {
 
 namespace {
 
@@ -96,4 +96,4 @@ void TScreenFormat::StoreLevelColumnWidths(int depth, int level, int height, con
     for (std::size_t j = 0; j < widths.size(); ++j) Write(Child(levelElement, Name("column", int(j))), "width", widths[j]);
 }
 
-}  // namespace app
+}  // namespace document

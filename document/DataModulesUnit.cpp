@@ -1,8 +1,8 @@
-#include "app/DataModulesUnit.h"
+#include "document/DataModulesUnit.h"
 
 #include "platform/FileUnit.h"
 
-namespace app {
+namespace document {
 
 namespace {
 void LoadBesideProgram(platform::TXmlDocument &doc, const char *fileName, std::vector<std::string> &errors)
@@ -28,4 +28,4 @@ TDataModules::TDataModules()
     LoadBesideProgram(ConditionDescription.ConditionTypes, "ConditionTypes.XML", StartupErrors);
 }
 
-}  // namespace app
+}  // namespace document

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace document {
 
 struct TDataModules;
 
@@ -101,4 +101,4 @@ private:
     TDataModules *Modules;
 };
 
-}  // namespace app
+}  // namespace document

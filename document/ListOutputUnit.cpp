@@ -1,13 +1,13 @@
-#include "app/ListOutputUnit.h"
+#include "document/ListOutputUnit.h"
 
-#include "app/CounterTextUnit.h"
-#include "app/DataModulesUnit.h"
-#include "app/OpenListUnit.h"
+#include "document/CounterTextUnit.h"
+#include "document/DataModulesUnit.h"
+#include "document/OpenListUnit.h"
 #include "formats/ListFormatModuleUnit.h"
 
 #include <algorithm>
 
-namespace app {
+namespace document {
 
 namespace {
 
@@ -149,4 +149,4 @@ formats::TValueProviders TListValues::Providers()
     };
 }
 
-}  // namespace app
+}  // namespace document
