@@ -168,7 +168,7 @@ QString TRecordGrid::HeaderText(int column, int subCell) const
             return CaptionText(platform::AttributeText(platform::ElementChild(zones, col.Slot), "title"));
         }
         if (subCell >= int(View.SubFields.size())) return QString();
-        return CaptionText(document::SubFieldShortTitle(View.SubFields[std::size_t(subCell)]));
+        return CaptionText(model::SubFieldCounter(View.SubFields[std::size_t(subCell)]).ShortTitle);
     }
     return QString();
 }
@@ -191,7 +191,7 @@ QString TRecordGrid::DataText(int column, int subCell) const
     }
     case TGridColumn::Zone:
         if (subCell < 0 || subCell >= int(View.SubFields.size())) return QString();
-        return Q(document::CounterText(CounterRecord()->Counters(col.Slot), document::SubFieldCounter(View.SubFields[std::size_t(subCell)])));
+        return Q(document::CounterText(CounterRecord()->Counters(col.Slot), model::SubFieldCounter(View.SubFields[std::size_t(subCell)]).Counter));
     }
     return QString();
 }

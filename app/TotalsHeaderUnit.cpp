@@ -16,10 +16,9 @@ namespace {
 constexpr int InitialSectionWidth = 50;
 
 // Durations centred, counts and money right-aligned.
-int CounterAlignment(document::TCounter counter)
+int CounterAlignment(model::TCounter counter)
 {
-    const bool duration = counter == document::TCounter::Duration || counter == document::TCounter::CalcDur || counter == document::TCounter::RingTime;
-    return duration ? int(Qt::AlignHCenter) : int(Qt::AlignRight);
+    return model::CounterInfo(counter).IsDuration ? int(Qt::AlignHCenter) : int(Qt::AlignRight);
 }
 
 }  // namespace
@@ -75,11 +74,11 @@ void TTotalsHeader::Rebuild()
     View.HeaderWidths[Source].assign(std::size_t(columns), InitialSectionWidth);
 }
 
-bool TTotalsHeader::FieldCounterSection(int section, std::optional<document::TCounter> &counter) const
+bool TTotalsHeader::FieldCounterSection(int section, std::optional<model::TCounter> &counter) const
 {
     if (!List.IsDetailed() || !Grid.DetailView()) return false;
     const TGridColumn &col = Grid.Columns().at(std::size_t(section));
-    counter = document::DetailFieldCounter(List.Display.DataRecord->FieldName(col.Index));
+    counter = model::DetailFieldCounter(List.Display.DataRecord->FieldName(col.Index));
     return true;
 }
 
@@ -99,7 +98,7 @@ int TTotalsHeader::CounterSlot(int section) const
 bool TTotalsHeader::HasValue(int section) const
 {
     if (!List.HasRecords() || section < 0 || section >= int(Grid.Columns().size())) return false;
-    std::optional<document::TCounter> counter;
+    std::optional<model::TCounter> counter;
     if (FieldCounterSection(section, counter)) return counter.has_value();
     return CounterSlot(section) >= 0;
 }
@@ -113,11 +112,11 @@ model::TCounterSlot TTotalsHeader::Counters(int slot) const
 QString TTotalsHeader::SectionText(int section, int subCell) const
 {
     if (!HasValue(section)) return QString();
-    std::optional<document::TCounter> counter;
+    std::optional<model::TCounter> counter;
     if (FieldCounterSection(section, counter)) return QString::fromStdString(document::CounterText(Counters(List.SlotCount - 1), *counter));
     if (subCell < 0 || subCell >= int(View.SubFields.size())) return QString();
     return QString::fromStdString(
-        document::CounterText(Counters(CounterSlot(section)), document::SubFieldCounter(View.SubFields[std::size_t(subCell)])));
+        document::CounterText(Counters(CounterSlot(section)), model::SubFieldCounter(View.SubFields[std::size_t(subCell)]).Counter));
 }
 
 void TTotalsHeader::KeepWidth(int section, int width)
@@ -131,7 +130,7 @@ void TTotalsHeader::DrawSection(QPainter &painter, int section, const QRect &rec
 {
     if (View.Loading || section >= int(Grid.Columns().size())) return;
     const QFontMetrics metrics = painter.fontMetrics();
-    std::optional<document::TCounter> counter;
+    std::optional<model::TCounter> counter;
     const bool fieldCase = FieldCounterSection(section, counter);
     if (!HasValue(section)) {
         painter.fillRect(rect, Background->palette().color(Background->backgroundRole()));

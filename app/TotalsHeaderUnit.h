@@ -63,7 +63,7 @@ private:
     int CounterSlot(int section) const;     // -1 when the section shows no counter
     // Detail view of a detailed list: whether the section belongs to a column
     // whose total the list carries (counter set) or to another one.
-    bool FieldCounterSection(int section, std::optional<document::TCounter> &counter) const;
+    bool FieldCounterSection(int section, std::optional<model::TCounter> &counter) const;
     model::TCounterSlot Counters(int slot) const;
     void KeepWidth(int section, int width);
 

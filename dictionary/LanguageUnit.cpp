@@ -137,28 +137,15 @@ std::string FixedDecimal(double value, int decimals)
     return out;
 }
 
-std::string ReplaceDecimalPoint(std::string text)
+std::string ReplaceDecimalPoint(std::string text, char decimal)
 {
-    std::replace(text.begin(), text.end(), '.', StartupDecimalSeparator());
+    std::replace(text.begin(), text.end(), '.', decimal);
     return text;
 }
 
-// Sets the language index for one part of a composition and puts the
-// caller's index back even when a lookup throws.
-class TLanguageSwitch {
-public:
-    TLanguageSwitch() : Saved(LanguageIndex()) {}
-    ~TLanguageSwitch() { SetLanguageIndex(Saved); }
-    TLanguageSwitch(const TLanguageSwitch &) = delete;
-    TLanguageSwitch &operator=(const TLanguageSwitch &) = delete;
-
-private:
-    int Saved;
-};
-
-std::string Pattern(std::string_view key, const char *fallback)
+std::string Pattern(std::string_view key, const char *fallback, int language)
 {
-    std::string pattern = Translate(key);
+    std::string pattern = Translate(key, language);
     // Untranslated, the key itself would be read as pattern letters.
     if (pattern.empty() || pattern.front() == '_') return fallback;
     return pattern;
@@ -193,6 +180,11 @@ void InitStartupValues()
 char StartupDateSeparator() { return DateSeparator.load(); }
 char StartupDecimalSeparator() { return DecimalSeparator.load(); }
 char StartupTimeSeparator() { return TimeSeparator.load(); }
+
+TOutputSettings ProgramSettings()
+{
+    return {StartupDateSeparator(), StartupDecimalSeparator(), StartupTimeSeparator(), LanguageIndex()};
+}
 
 void SetStartupSeparators(char date, char decimal, char time)
 {
@@ -266,13 +258,15 @@ std::string TLanguageModule::DefaultProgramTag()
     return name;
 }
 
-std::string TLanguageModule::Translate(std::string_view key)
+std::string TLanguageModule::Translate(std::string_view key) { return Translate(key, LanguageIndex()); }
+
+std::string TLanguageModule::Translate(std::string_view key, int language)
 {
     std::lock_guard<std::recursive_mutex> guard(Lock);
-    return TranslateLocked(key);
+    return TranslateLocked(key, language);
 }
 
-std::string TLanguageModule::TranslateLocked(std::string_view key)
+std::string TLanguageModule::TranslateLocked(std::string_view key, int language)
 {
     if (key.empty()) return "";
     if (key.front() != '_') return std::string(key);
@@ -294,7 +288,7 @@ std::string TLanguageModule::TranslateLocked(std::string_view key)
         if (!ProgramTag.empty()) word.append_child(ProgramTag.c_str());
         return name + std::string(suffix);
     }
-    const std::string attributeName = "language" + std::to_string(LanguageIndex());
+    const std::string attributeName = "language" + std::to_string(language);
     std::string text;
     if (pugi::xml_attribute attribute = word.attribute(attributeName.c_str())) {
         text = attribute.value();
@@ -309,51 +303,51 @@ std::string TLanguageModule::TranslateLocked(std::string_view key)
 
 // A title that is itself a multi-language text ("Dátum|Date") contributes
 // only its part of the language being built.
-std::string TLanguageModule::LanguagePart(std::string_view key)
+std::string TLanguageModule::LanguagePart(std::string_view key, int language)
 {
-    return SelectLanguagePart(TranslateLocked(key));
+    return SelectLanguagePart(TranslateLocked(key, language), language);
 }
 
-// One part per language, joined by "|", each made with that language current.
+// One part per language, joined by "|"; part(i) makes the part of language i.
 template <typename Part>
 std::string TLanguageModule::ComposeAllLanguages(Part part)
 {
     std::lock_guard<std::recursive_mutex> guard(Lock);
-    TLanguageSwitch restore;
     std::string out;
     for (int i = 0; i < LanguageCount; ++i) {
-        SetLanguageIndex(i);
         if (i) out += '|';
-        out += part();
+        out += part(i);
     }
     return out;
 }
 
 std::string TLanguageModule::AllLanguagesTitle(std::string_view key)
 {
-    return ComposeAllLanguages([&] { return LanguagePart(key); });
+    return ComposeAllLanguages([&](int i) { return LanguagePart(key, i); });
 }
 
 std::string TLanguageModule::TitleWithValue(std::string_view key)
 {
-    return ComposeAllLanguages([&] { return LanguagePart(key) + ": %"; });
+    return ComposeAllLanguages([&](int i) { return LanguagePart(key, i) + ": %"; });
 }
 
 std::string TLanguageModule::SubtotalLabel(std::string_view key)
 {
-    return ComposeAllLanguages([&] { return LanguagePart(key) + " " + LanguagePart("_subtotal") + ":"; });
+    return ComposeAllLanguages([&](int i) { return LanguagePart(key, i) + " " + LanguagePart("_subtotal", i) + ":"; });
 }
 
 std::string TLanguageModule::SubtotalCountLabel(std::string_view key, std::string_view secondKey)
 {
-    return ComposeAllLanguages([&] {
-        return LanguagePart(key) + " " + LanguagePart("_subtotal") + ": % " + LanguagePart(secondKey);
+    return ComposeAllLanguages([&](int i) {
+        return LanguagePart(key, i) + " " + LanguagePart("_subtotal", i) + ": % " + LanguagePart(secondKey, i);
     });
 }
 
 TLanguageModule *LanguageModule() { return Instance.load(); }
 
-std::string Translate(std::string_view key)
+std::string Translate(std::string_view key) { return Translate(key, LanguageIndex()); }
+
+std::string Translate(std::string_view key, int language)
 {
     TLanguageModule *module = LanguageModule();
     if (!module) return key.empty() || key.front() != '_' ? std::string(key) : WithoutAmpersands(key);
@@ -368,10 +362,9 @@ std::string Translate(std::string_view key)
     thread_local std::array<TMemo, 8> memos;
     thread_local std::size_t next = 0;
     const unsigned generation = DictionaryGeneration.load();
-    const int language = LanguageIndex();
     for (const TMemo &memo : memos)
         if (memo.Generation == generation && memo.Language == language && memo.Key == key) return memo.Text;
-    std::string text = module->Translate(key);
+    std::string text = module->Translate(key, language);
     memos[next] = {generation, language, std::string(key), text};
     next = (next + 1) % memos.size();
     return text;
@@ -379,17 +372,23 @@ std::string Translate(std::string_view key)
 
 // ---------------------------------------------------------------------------
 
-std::string SelectLanguagePart(std::string_view text)
+std::string SelectLanguagePart(std::string_view text) { return SelectLanguagePart(text, LanguageIndex()); }
+
+std::string SelectLanguagePart(std::string_view text, int language)
 {
     if (text.find('|') == std::string_view::npos) return std::string(text);
     std::string_view rest = text;
     std::string_view part;
-    const int n = std::max(0, LanguageIndex());
+    const int n = std::max(0, language);
     for (int i = 0; i <= n; ++i) {
         const std::size_t bar = rest.find('|');
         part = bar == std::string_view::npos ? rest : rest.substr(0, bar);
         if (bar == std::string_view::npos || part.empty()) part = rest;
-        rest = bar == std::string_view::npos ? FirstCharacters(rest, 255) : FirstCharacters(rest.substr(bar + 1), 255);
+        const std::string_view next =
+            bar == std::string_view::npos ? FirstCharacters(rest, 255) : FirstCharacters(rest.substr(bar + 1), 255);
+        // Without a "|" the rounds left change nothing: a huge index costs no more.
+        if (bar == std::string_view::npos && next.size() == rest.size()) break;
+        rest = next;
     }
     if (!part.empty()) return std::string(part);
     return std::string(text.substr(0, text.find('|')));
@@ -422,13 +421,16 @@ TDateTime ParseCompactTimestamp(std::string_view text)
     }
 }
 
-std::string FormatCompactTimestamp(std::string_view text)
+std::string FormatCompactTimestamp(std::string_view text) { return FormatCompactTimestamp(text, ProgramSettings()); }
+
+std::string FormatCompactTimestamp(std::string_view text, const TOutputSettings &settings)
 {
-    return FormatDateTime(Pattern("_DateTimeFormat", FallbackDateTimeFormat), ParseCompactTimestamp(text),
-                          StartupDateSeparator(), StartupTimeSeparator());
+    return FormatDateAndTime(ParseCompactTimestamp(text), settings);
 }
 
-std::string FormatCompactDate(std::string_view text)
+std::string FormatCompactDate(std::string_view text) { return FormatCompactDate(text, ProgramSettings()); }
+
+std::string FormatCompactDate(std::string_view text, const TOutputSettings &settings)
 {
     TDateTime value = 0;
     try {
@@ -436,8 +438,7 @@ std::string FormatCompactDate(std::string_view text)
     } catch (const platform::TConversionError &e) {
         throw platform::TConversionError("LanguageUnit: Invalid date '" + std::string(text) + "': " + e.what());
     }
-    return FormatDateTime(Pattern("_DateFormat", FallbackDateFormat), value, StartupDateSeparator(),
-                          StartupTimeSeparator());
+    return FormatDate(value, settings);
 }
 
 std::string FormatIsoTimestamp(std::string_view text)
@@ -450,8 +451,7 @@ std::string FormatIsoTimestamp(std::string_view text)
         throw platform::TConversionError("LanguageUnit: Invalid date and time '" + std::string(text) +
                                          "': " + e.what());
     }
-    return FormatDateTime(Pattern("_DateTimeFormat", FallbackDateTimeFormat), value, StartupDateSeparator(),
-                          StartupTimeSeparator());
+    return FormatDateAndTime(value);
 }
 
 TDateTime ParseIsoDate(std::string_view text)
@@ -463,28 +463,36 @@ TDateTime ParseIsoDate(std::string_view text)
     }
 }
 
-std::string FormatDate(TDateTime value)
+std::string FormatDate(TDateTime value) { return FormatDate(value, ProgramSettings()); }
+
+std::string FormatDate(TDateTime value, const TOutputSettings &settings)
 {
-    return FormatDateTime(Pattern("_DateFormat", FallbackDateFormat), value, StartupDateSeparator(),
-                          StartupTimeSeparator());
+    return FormatDateTime(Pattern("_DateFormat", FallbackDateFormat, settings.Language), value,
+                          settings.DateSeparator, settings.TimeSeparator);
 }
 
-std::string FormatDateAndTime(TDateTime value)
+std::string FormatDateAndTime(TDateTime value) { return FormatDateAndTime(value, ProgramSettings()); }
+
+std::string FormatDateAndTime(TDateTime value, const TOutputSettings &settings)
 {
-    return FormatDateTime(Pattern("_DateTimeFormat", FallbackDateTimeFormat), value, StartupDateSeparator(),
-                          StartupTimeSeparator());
+    return FormatDateTime(Pattern("_DateTimeFormat", FallbackDateTimeFormat, settings.Language), value,
+                          settings.DateSeparator, settings.TimeSeparator);
 }
 
-std::string FormatMoney(double value)
+std::string FormatMoney(double value) { return FormatMoney(value, ProgramSettings()); }
+
+std::string FormatMoney(double value, const TOutputSettings &settings)
 {
-    return ReplaceDecimalPoint(FixedDecimal(value, MoneyDecimals));
+    return ReplaceDecimalPoint(FixedDecimal(value, MoneyDecimals), settings.DecimalSeparator);
 }
 
-std::string FormatNumber(double value)
+std::string FormatNumber(double value) { return FormatNumber(value, ProgramSettings()); }
+
+std::string FormatNumber(double value, const TOutputSettings &settings)
 {
     char buffer[64];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    return ReplaceDecimalPoint(ec == std::errc() ? std::string(buffer, end) : std::string("0"));
+    return ReplaceDecimalPoint(ec == std::errc() ? std::string(buffer, end) : std::string("0"), settings.DecimalSeparator);
 }
 
 std::string FontStyleToWords(TFontStyles styles)

@@ -24,9 +24,21 @@ void InitStartupValues();
 char StartupDateSeparator();
 char StartupDecimalSeparator();
 char StartupTimeSeparator();
-// Outputs put their format's separators here for their run and restore them.
 void SetStartupSeparators(char date, char decimal, char time = ':');
 void SetStartupSeparatorsForTesting(char date, char decimal, char time = ':');
+
+// The separators and language that formatting and translation use. The
+// program's own are the start-up separators and the current language; an
+// output carries those of its format, fixed when it is prepared, and hands
+// them to every helper it calls, so that nothing process-wide changes while
+// it runs.
+struct TOutputSettings {
+    char DateSeparator = '/';
+    char DecimalSeparator = '.';
+    char TimeSeparator = ':';
+    int Language = 0;
+};
+TOutputSettings ProgramSettings();
 TDateTime ReferenceDate();
 void SetReferenceDate(TDateTime date);
 
@@ -45,6 +57,7 @@ public:
     TLanguageModule &operator=(const TLanguageModule &) = delete;
 
     std::string Translate(std::string_view key);
+    std::string Translate(std::string_view key, int language);
     std::string AllLanguagesTitle(std::string_view key);
     std::string TitleWithValue(std::string_view key);
     std::string SubtotalLabel(std::string_view key);
@@ -62,8 +75,8 @@ public:
     platform::TXmlDocument Words;
 
 private:
-    std::string TranslateLocked(std::string_view key);
-    std::string LanguagePart(std::string_view key);
+    std::string TranslateLocked(std::string_view key, int language);
+    std::string LanguagePart(std::string_view key, int language);
     template <typename Part>
     std::string ComposeAllLanguages(Part part);
     std::recursive_mutex Lock;
@@ -80,20 +93,31 @@ TLanguageModule *LanguageModule();
 // A key that is not yet a word is added; one that is no valid element name
 // raises platform::TXmlError.
 std::string Translate(std::string_view key);
+std::string Translate(std::string_view key, int language);
 
+// The part of a multi-language text for a language index; the cost is
+// bounded by the text's length, whatever the index.
 std::string SelectLanguagePart(std::string_view text);
+std::string SelectLanguagePart(std::string_view text, int language);
 
+// Each helper without settings formats with ProgramSettings().
 std::string FormatDuration(int seconds);
 TDateTime ParseCompactTimestamp(std::string_view text);     // never fails
 std::string FormatCompactTimestamp(std::string_view text);
+std::string FormatCompactTimestamp(std::string_view text, const TOutputSettings &settings);
 std::string FormatCompactDate(std::string_view text);        // raises on bad text
+std::string FormatCompactDate(std::string_view text, const TOutputSettings &settings);
 std::string FormatIsoTimestamp(std::string_view text);       // raises on bad text
 // The date part of a YYYY-MM-DD... text (characters 1-4, 6-7, 9-10).
 TDateTime ParseIsoDate(std::string_view text);               // raises on bad text
 std::string FormatDate(TDateTime value);                     // "_DateFormat"
+std::string FormatDate(TDateTime value, const TOutputSettings &settings);
 std::string FormatDateAndTime(TDateTime value);              // "_DateTimeFormat"
+std::string FormatDateAndTime(TDateTime value, const TOutputSettings &settings);
 std::string FormatMoney(double value);
+std::string FormatMoney(double value, const TOutputSettings &settings);
 std::string FormatNumber(double value);
+std::string FormatNumber(double value, const TOutputSettings &settings);
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = unsigned;

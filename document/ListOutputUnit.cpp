@@ -12,9 +12,9 @@ namespace document {
 namespace {
 
 // A counter cell name; "counter" is the number of calls.
-std::optional<TCounterCell> CounterCell(const std::string &name, int slotCount)
+std::optional<model::TCounterCell> CounterCell(const std::string &name, int slotCount)
 {
-    return ParseCounterCellName(name == "counter" ? std::string_view("PIECE_T") : std::string_view(name), slotCount);
+    return model::ParseCounterCellName(name == "counter" ? std::string_view("PIECE_T") : std::string_view(name), slotCount);
 }
 
 // A counter cell of a collect record, or else the record's key field.
@@ -120,14 +120,14 @@ std::string TListValues::ControlBreakValue(int level, const std::string &name) c
 std::string TListValues::SubtotalValue(int level, const std::string &name) const
 {
     const model::TControlBreak &group = *Set->ControlBreaks.at(std::size_t(level));
-    if (const auto counter = DetailFieldCounter(name)) return CounterText(group.Counters(List.SlotCount - 1), *counter);
+    if (const auto counter = model::DetailFieldCounter(name)) return CounterText(group.Counters(List.SlotCount - 1), *counter);
     return CollectValue(group, name, List.SlotCount);
 }
 
 std::string TListValues::TotalValue(const std::string &name) const
 {
     const int total = List.SlotCount - 1;
-    if (const auto counter = name == "COST" ? TCounter::Cost : DetailFieldCounter(name))
+    if (const auto counter = name == "COST" ? model::TCounter::Cost : model::DetailFieldCounter(name))
         return CounterText(List.ZoneTotal(total), *counter);
     const auto cell = CounterCell(name, List.SlotCount);
     return cell ? CounterText(List.ZoneTotal(cell->Slot), cell->Counter) : std::string();

@@ -252,7 +252,6 @@ void TOpenList::Load(const std::string &path)
     Modules->ListType.ListType = std::move(listType.ListType);
     Modules->TarvilexData.TarvilexData = std::move(schema.TarvilexData);
     dictionary::SetLanguageIndex(Language);
-    if (HasRecords()) model::SlotCount = SlotCount;
 }
 
 void TOpenList::SaveScreenFormat() const

@@ -1,10 +1,10 @@
 #include "formats/CellValueUnit.h"
 
 #include "formats/FormatGeometryUnit.h"
+#include "model/CounterNamesUnit.h"
 #include "platform/XmlDocumentUnit.h"
 
 #include <algorithm>
-#include <array>
 
 namespace formats {
 
@@ -26,14 +26,6 @@ std::string Ask(const std::function<std::string(int, const std::string &)> &prov
 int LevelAfter(std::string_view bandName, std::string_view prefix)
 {
     return platform::TextToInteger(bandName.substr(prefix.size()));
-}
-
-bool NamesCounter(std::string_view name)
-{
-    static constexpr std::array<std::string_view, 7> counters = {"PIECE_",   "IMPULSE_", "DURATION_", "COST_",
-                                                                 "READINCOST_", "RINGTIME_", "CALCDUR_"};
-    return std::any_of(counters.begin(), counters.end(),
-                       [&](std::string_view counter) { return name.find(counter) != std::string_view::npos; });
 }
 
 // Stands for a literal "%" while the placeholder is looked for.
@@ -60,7 +52,7 @@ TCellSource ResolveCellSource(pugi::xml_node element)
         return {TKind::Subtotal, LevelAfter(band, "subtotal_"), name};
     }
     if ((parent == "total" || grandparent == "total") && leaf && name != "totalname") return {TKind::Total, 0, name};
-    if (NamesCounter(name) && grandparent != "header") return {TKind::Item, 0, name};
+    if (model::ContainsCounterCellName(name) && grandparent != "header") return {TKind::Item, 0, name};
     return {};
 }
 

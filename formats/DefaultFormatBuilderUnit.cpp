@@ -2,6 +2,7 @@
 
 #include "formats/FormatGeometryUnit.h"
 #include "formats/ListFormatModuleUnit.h"
+#include "model/CounterNamesUnit.h"
 #include "platform/XmlDocumentUnit.h"
 
 #include <algorithm>
@@ -17,27 +18,6 @@ constexpr int kExcelHeaderBackground = 15790320;   // light grey
 
 enum class TZoneRow { Header, Item, Summary };
 
-struct TSubcell {
-    const char *Prefix;
-    const char *Name;
-    const char *FixText;
-    bool Visible;
-    int DataType;
-    int Decimals;
-};
-
-// The quantities of one zone column group, in column order. The ring time
-// has its own label; it used to repeat the duration's.
-const TSubcell kSubcells[] = {
-    {"PIECE_", "_piece", "db.|pcs.", true, 4, 0},
-    {"IMPULSE_", "_impulse", "imp.|imp.", false, 4, 0},
-    {"DURATION_", "_duration", "időt.|dur.", false, 3, 0},
-    {"COST_", "_cost", "ár|cost", true, 5, 2},
-    {"READINCOST_", "_readincost", "beolv.|read.", false, 5, 2},
-    {"CALCDUR_", "_calcdur", "szám.időt.|calc.dur.", false, 3, 0},
-    {"RINGTIME_", "_ringtime", "csöng.|ring", false, 3, 0},
-};
-
 // Number format of an Excel item column by its field identifier.
 struct TExcelItemFormat {
     int Horizontal, Vertical, DataType, Decimals;
@@ -46,7 +26,7 @@ struct TExcelItemFormat {
 TExcelItemFormat ExcelItemFormat(std::string_view id)
 {
     if (id == "IMPULSE") return {2, 1, 4, 0};
-    if (id == "ITIME" || id == "DURATION" || id == "RINGTIME" || id == "CALCDUR") return {2, 1, 3, 0};
+    if (model::IsDurationField(id)) return {2, 1, 3, 0};
     if (id == "PRICE" || id == "READINPRICE") return {2, 1, 5, 2};
     if (id == "STRDATE") return {1, 1, 2, 0};
     return {0, 1, 1, 0};
@@ -422,8 +402,8 @@ void TDefaultFormatBuilder::AddZoneGroups(pugi::xml_node header, pugi::xml_node 
         g.Height = ItemHeight;
         const pugi::xml_node itemGroup = AddCell(item, groupName.c_str(), g);
         if (Excel) SetExcelHeaderLook(headerGroup);
-        for (const TSubcell &s : kSubcells) {
-            const std::string name = s.Prefix + zone.Code;
+        for (const model::TCounterName &s : model::CounterNames) {
+            const std::string name = s.Name + ("_" + zone.Code);
             TCell h;
             h.Top = HeaderHeight / 2;
             h.Height = HeaderHeight - h.Top;
@@ -431,9 +411,9 @@ void TDefaultFormatBuilder::AddZoneGroups(pugi::xml_node header, pugi::xml_node 
             h.PenWidth = 2;
             h.Alignment = 5;
             h.Visible = s.Visible;
-            h.FixText = zone.Code == "T" && std::string_view(s.Prefix) == "IMPULSE_" ? "imp..|imp." : s.FixText;
+            h.FixText = zone.Code == "T" && s.Counter == model::TCounter::Impulse ? "imp..|imp." : s.FormatLabel;
             h.FieldId = name;
-            h.Name = s.Name;
+            h.Name = s.FormatKey;
             const pugi::xml_node headerCell = AddCell(headerGroup, name.c_str(), h);
             TCell i = h;
             i.Top = 0;
@@ -522,15 +502,15 @@ void TDefaultFormatBuilder::AddSummaryZoneGroups(pugi::xml_node band)
         g.Alignment = 5;
         g.Name = zone.Title;
         const pugi::xml_node group = AddCell(band, zone.Code == "T" ? "T" : ("S_" + zone.Code).c_str(), g);
-        for (const TSubcell &s : kSubcells) {
-            const std::string name = s.Prefix + zone.Code;
+        for (const model::TCounterName &s : model::CounterNames) {
+            const std::string name = s.Name + ("_" + zone.Code);
             TCell c;
             c.Height = height;
             c.PenWidth = 2;
             c.Alignment = 6;
             c.Visible = s.Visible;
             c.FieldId = name;
-            c.Name = s.Name;
+            c.Name = s.FormatKey;
             const pugi::xml_node cell = AddCell(group, name.c_str(), c);
             if (!Print) SetNumberFormat(cell, {2, 1, s.DataType, s.Decimals});
         }

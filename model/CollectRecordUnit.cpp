@@ -5,7 +5,6 @@
 
 namespace model {
 
-int SlotCount = 1;
 
 namespace {
 
@@ -127,7 +126,12 @@ std::uint8_t *TCollectRecord::CounterSlot(int slot)
 
 std::string TCollectRecord::FieldValueAsString(std::string_view name) const
 {
-    return DisplayText(name, false);
+    return DisplayText(name, false, dictionary::ProgramSettings());
+}
+
+std::string TCollectRecord::FieldValueAsString(std::string_view name, const dictionary::TOutputSettings &settings) const
+{
+    return DisplayText(name, false, settings);
 }
 
 void TCollectRecord::TakeKeys(std::int32_t recordNumber)

@@ -15,7 +15,6 @@
 namespace model {
 
 // Summarized zones + 1; set by the list opener before records are built.
-extern int SlotCount;
 constexpr int CounterSlotSize = 36;
 
 struct TCounterSlot {   // decoded view of one 36-byte slot
@@ -37,7 +36,7 @@ class TCollectRecord : public TFieldList {
 public:
     // The record keeps the slot count in force at construction, so a later
     // change of SlotCount never corrupts an existing record.
-    explicit TCollectRecord(const TCounterSources &sources = {}, int slotCount = SlotCount);
+    explicit TCollectRecord(const TCounterSources &sources = {}, int slotCount = 1);
     virtual ~TCollectRecord();
 
     // Key slots follow the counter block; the counters are cleared.
@@ -58,6 +57,7 @@ public:
 
     // Display text of a key field; floats in the general form with ".".
     std::string FieldValueAsString(std::string_view name) const;
+    std::string FieldValueAsString(std::string_view name, const dictionary::TOutputSettings &settings) const;
 
     bool Empty = true;
     std::int32_t Count = 0;

@@ -10,7 +10,7 @@ namespace model {
 
 class TControlBreak : public TCollectRecord {
 public:
-    explicit TControlBreak(const TCounterSources &sources = {}, int slotCount = SlotCount);
+    explicit TControlBreak(const TCounterSources &sources = {}, int slotCount = 1);
     // Closes the pending group of this level and of every inner level.
     void WriteRecord(std::int32_t recordNumber) override;
     void ReadRecord() override;             // First, Last, collect record

@@ -1,5 +1,7 @@
 #include "model/DataFieldUnit.h"
 
+#include "model/CounterNamesUnit.h"
+
 #include "dictionary/LanguageUnit.h"
 #include "platform/CodePageUnit.h"
 #include "platform/StreamUnit.h"
@@ -38,11 +40,6 @@ const TBooleanWords BooleanWords[] = {
     {"PRIVATECALL", "_Private", "_Official"},   {"PROCESSED", "_Processed", "_NotProcessed"},
     {"ENCRYPT", "_Encrypted", "_NotEncrypted"}, {"MARK", "_Marked", "_NotMarked"},
 };
-
-bool IsDurationName(std::string_view name)
-{
-    return name == "ITIME" || name == "DURATION" || name == "RINGTIME" || name == "CALCDUR";
-}
 
 std::string_view Trimmed(std::string_view text)
 {
@@ -137,23 +134,29 @@ std::string FieldAsSimpleString(const TTarvilexField &field)
 
 std::string FieldAsDisplayText(const TTarvilexField &field, std::string_view name, bool replaceFloatSeparator)
 {
+    return FieldAsDisplayText(field, name, dictionary::ProgramSettings(), replaceFloatSeparator);
+}
+
+std::string FieldAsDisplayText(const TTarvilexField &field, std::string_view name,
+                               const dictionary::TOutputSettings &settings, bool replaceFloatSeparator)
+{
     if (!field.Data) return {};
     switch (field.FieldType) {
     case ftInteger:
     case ftAutoIncrement:
-        if (IsDurationName(name)) return dictionary::FormatDuration(FieldAsInteger(field));
+        if (IsDurationField(name)) return dictionary::FormatDuration(FieldAsInteger(field));
         return IntegerText(FieldAsInteger(field));
     case ftBoolean:
         for (const auto &words : BooleanWords)
-            if (name == words.Name) return dictionary::Translate(field.Data[0] ? words.WhenTrue : words.WhenFalse);
+            if (name == words.Name) return dictionary::Translate(field.Data[0] ? words.WhenTrue : words.WhenFalse, settings.Language);
         return IntegerText(field.Data[0]);
     case ftString:
-        if (name == "STRDATE") return dictionary::FormatCompactDate(FieldAsText(field));
-        if (name == "STRDATETIME") return dictionary::FormatCompactTimestamp(FieldAsText(field));
+        if (name == "STRDATE") return dictionary::FormatCompactDate(FieldAsText(field), settings);
+        if (name == "STRDATETIME") return dictionary::FormatCompactTimestamp(FieldAsText(field), settings);
         return FieldAsText(field);
     case ftFloat:
-        return replaceFloatSeparator ? dictionary::FormatNumber(FieldAsFloat(field)) : GeneralFloatText(FieldAsFloat(field));
-    case ftMoney: return dictionary::FormatMoney(FieldAsFloat(field));
+        return replaceFloatSeparator ? dictionary::FormatNumber(FieldAsFloat(field), settings) : GeneralFloatText(FieldAsFloat(field));
+    case ftMoney: return dictionary::FormatMoney(FieldAsFloat(field), settings);
     default: return {};
     }
 }

@@ -2,6 +2,8 @@
 // One typed field of a packed record: its slot inside the owner's buffer and
 // the value it is compared with and copied from when records are aggregated.
 // The free functions decode and encode a slot; records call them by name.
+#include "dictionary/LanguageUnit.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,6 +44,8 @@ std::string FieldAsSimpleString(const TTarvilexField &field);
 // (compared case-sensitively with the name the caller gives). A summary
 // record shows floats without the start-up decimal separator.
 std::string FieldAsDisplayText(const TTarvilexField &field, std::string_view name, bool replaceFloatSeparator = true);
+std::string FieldAsDisplayText(const TTarvilexField &field, std::string_view name,
+                               const dictionary::TOutputSettings &settings, bool replaceFloatSeparator = true);
 // Parses the text by the field's type and stores it; a conversion error
 // leaves the slot as it was. Too long text is cut to the slot.
 void SetFieldText(TTarvilexField &field, std::string_view text);

@@ -12,7 +12,13 @@ void TTarvilexDataRecord::AddField(const std::string &name, std::unique_ptr<TTar
 
 std::string TTarvilexDataRecord::FieldValueAsString(std::string_view name) const
 {
-    return DisplayText(name, true);
+    return DisplayText(name, true, dictionary::ProgramSettings());
+}
+
+std::string TTarvilexDataRecord::FieldValueAsString(std::string_view name,
+                                                    const dictionary::TOutputSettings &settings) const
+{
+    return DisplayText(name, true, settings);
 }
 
 void TTarvilexDataRecord::ReadFrom(platform::TStream &stream)

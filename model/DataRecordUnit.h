@@ -21,7 +21,9 @@ public:
     std::uint8_t *Buffer() { return Bytes.empty() ? nullptr : Bytes.data(); }
     const std::uint8_t *Buffer() const { return Bytes.empty() ? nullptr : Bytes.data(); }
     void Clear() { ClearFields(); }
-    std::string FieldValueAsString(std::string_view name) const;   // display text, UTF-8
+    // Display text, UTF-8, with the program's settings or an output's.
+    std::string FieldValueAsString(std::string_view name) const;
+    std::string FieldValueAsString(std::string_view name, const dictionary::TOutputSettings &settings) const;
     void ReadFrom(platform::TStream &stream);   // one block read of Length() bytes
 
 private:

@@ -135,10 +135,11 @@ void TFieldList::ClearFields()
     }
 }
 
-std::string TFieldList::DisplayText(std::string_view name, bool replaceFloatSeparator) const
+std::string TFieldList::DisplayText(std::string_view name, bool replaceFloatSeparator,
+                                    const dictionary::TOutputSettings &settings) const
 {
     const TTarvilexField *field = FindField(name);
-    return field ? FieldAsDisplayText(*field, name, replaceFloatSeparator) : std::string();
+    return field ? FieldAsDisplayText(*field, name, settings, replaceFloatSeparator) : std::string();
 }
 
 }  // namespace model

@@ -42,7 +42,8 @@ protected:
     void PlaceFields(std::uint8_t *keys);
     // Every field to its empty value (0, false, "", 0.0).
     void ClearFields();
-    std::string DisplayText(std::string_view name, bool replaceFloatSeparator) const;
+    std::string DisplayText(std::string_view name, bool replaceFloatSeparator,
+                            const dictionary::TOutputSettings &settings) const;
 
 private:
     struct TEntry {

@@ -38,11 +38,6 @@ int TListTypeModule::VisibleBreakFieldIndex(int level, int n) const
     return 0;
 }
 
-int TListTypeModule::StatisticsZoneColumnCount() const
-{
-    return StatisticsZoneColumnCount(SlotCount);
-}
-
 int TListTypeModule::StatisticsZoneColumnCount(int slotCount) const
 {
     if (!IsStatistics()) return 0;
@@ -51,11 +46,6 @@ int TListTypeModule::StatisticsZoneColumnCount(int slotCount) const
     for (int slot = 0; slot <= slotCount - 2; ++slot)
         if (platform::AttributeAsBoolean(root, ZoneAttribute(slot).c_str())) ++count;
     return count;
-}
-
-char TListTypeModule::StatisticsColumnZone(int column) const
-{
-    return StatisticsColumnZone(column, SlotCount);
 }
 
 char TListTypeModule::StatisticsColumnZone(int column, int slotCount) const

@@ -16,13 +16,11 @@ public:
     int VisibleBreakFieldCount(int level) const;
     // Position among all key fields of the n-th visible one; 0 when fewer.
     int VisibleBreakFieldIndex(int level, int n) const;
-    // Zone columns of a statistics list (0 for any other kind); the slot
-    // count is SlotCount unless given.
-    int StatisticsZoneColumnCount() const;
+    // Zone columns of a statistics list with slotCount counter slots (0 for
+    // any other kind).
     int StatisticsZoneColumnCount(int slotCount) const;
     // '0'..'9' for the zone slot of zone column `column` (1-based), 'T' for
     // the total and whenever fewer zones are enabled.
-    char StatisticsColumnZone(int column) const;
     char StatisticsColumnZone(int column, int slotCount) const;
     bool ZoneEnabled(std::string_view code) const;   // "code" + code; true unless statistics
     std::string ListKind() const;                    // the "type" attribute

@@ -111,6 +111,6 @@ TEST_F(ListOutput, ValueProvidersReadTheOutputSet)
         values.TotalValue("CALLS_T");
         FAIL() << "an unknown counter was accepted";
     } catch (const std::runtime_error &e) {
-        EXPECT_STREQ(e.what(), "ListViewUnit: Invalid field name: CALLS");
+        EXPECT_STREQ(e.what(), "CounterNamesUnit: Invalid field name: CALLS");
     }
 }

@@ -63,7 +63,6 @@ TEST_F(OpenList, DetailedListWithTwoLevels)
     EXPECT_EQ(dictionary::LanguageIndex(), 1);
     EXPECT_EQ(List->SystemName, "Próba Kft.");
     EXPECT_EQ(List->SlotCount, 3);
-    EXPECT_EQ(model::SlotCount, 3);
     // COSTCENTER 21 + EXTENSION 9 + DURATION 4 + COST 8 bytes.
     EXPECT_EQ(List->RecordLength, 42);
     EXPECT_EQ(List->ShownDepth, 2);
@@ -292,7 +291,6 @@ TEST_F(OpenList, BrokenFilesAreRefusedAndTheOpenListStays)
         EXPECT_EQ(List->FileName, openPath) << c.Name;
         EXPECT_EQ(Modules->ListType.ListKind(), "summary") << c.Name;
         EXPECT_EQ(dictionary::LanguageIndex(), 0) << c.Name;
-        EXPECT_EQ(model::SlotCount, 3) << c.Name;
         List->ReadItemRecord(List->Display, 2);
         EXPECT_EQ(List->Display.CollectRecord->FieldValueAsString("EXTENSION"), "301") << c.Name;
     }

@@ -129,14 +129,10 @@ TEST(CollectRecord, LengthsAndKeyOffsets)
 
 TEST(CollectRecord, KeepsSlotCountOfConstruction)
 {
-    const int saved = SlotCount;
-    SlotCount = 3;
-    TCollectRecord record;
-    SlotCount = 1;
+    TCollectRecord record({}, 3);
     EXPECT_EQ(record.Slots(), 3);
     EXPECT_EQ(record.Length(), 108);
     EXPECT_EQ(TCollectRecord().Length(), 36);
-    SlotCount = saved;
     EXPECT_THROW(TCollectRecord({}, 0), std::invalid_argument);
 }
 

@@ -281,12 +281,6 @@ TEST(ListTypeModule, StatisticsZoneColumns)
     const char zones[] = {'0', '2', 'T', 'T'};
     for (int column = 1; column <= 4; ++column) EXPECT_EQ(type.StatisticsColumnZone(column, 4), zones[column - 1]) << column;
 
-    const int saved = SlotCount;
-    SlotCount = 4;
-    EXPECT_EQ(type.StatisticsZoneColumnCount(), 3);
-    EXPECT_EQ(type.StatisticsColumnZone(2), '2');
-    SlotCount = saved;
-
     EXPECT_TRUE(type.ZoneEnabled("T"));
     EXPECT_TRUE(type.ZoneEnabled("0"));
     EXPECT_FALSE(type.ZoneEnabled("1"));
