@@ -5,6 +5,8 @@
 #include "app/ListCommandsUnit.h"
 #include "editors/SelectFormatUnit.h"
 #include "output/CSVUnit.h"
+#include "document/OutputJobUnit.h"
+#include "app/OutputMonitorUnit.h"
 #include "document/ScreenFormatUnit.h"
 #include "app/TotalsHeaderUnit.h"
 #include "dictionary/TranslateWindowUnit.h"
@@ -49,7 +51,7 @@ QFont BoldFont(int pixelHeight)
 }  // namespace
 
 TListViewForm::TListViewForm(document::TDataModules &modules, QWidget *parent)
-    : QMainWindow(parent), Modules(modules), OpenList(modules), OutputValues(OpenList, modules)
+    : QMainWindow(parent), Modules(modules), OpenList(modules), Runner(new output::TOutputRunner(this))
 {
     setObjectName("ListViewForm");
     setWindowTitle("_ListViewForm");
@@ -60,14 +62,20 @@ TListViewForm::TListViewForm(document::TDataModules &modules, QWidget *parent)
     CreateMenus();
     CreatePanels();
     ConnectViews();
+    connect(Runner, &output::TOutputRunner::Finished, this, &TListViewForm::OutputEnded);
     dictionary::TranslateWindow(this);
 }
 
 TListViewForm::~TListViewForm()
 {
-    if (CsvThread) CsvThread->wait();
+    SaveScreenFormat();
+}
+
+void TListViewForm::SaveScreenFormat()
+{
+    if (OpenList.FileName.empty()) return;
     try {
-        OpenList.SaveScreenFormat();
+        document::SaveScreenFormat(ScreenFormat, OpenList);
     } catch (const std::exception &e) {
         model::WriteLogLineQuietly(std::string("ListViewUnit: Screen format not saved: ") + e.what());
     }
@@ -248,14 +256,18 @@ void TListViewForm::ShowOnWorkArea()
 
 bool TListViewForm::OpenListFile(const std::string &path)
 {
+    if (path == OpenList.FileName) return true;
+    // What the window remembers of the list it shows now is kept first.
+    SaveScreenFormat();
     try {
-        if (!OpenList.OpenListFile(path)) return true;
+        OpenList.OpenListFile(path);
     } catch (const std::exception &e) {
         LastErrorText = e.what();
         model::WriteLogLineQuietly(LastErrorText);
         return false;
     }
     LastErrorText.clear();
+    ScreenFormat = document::LoadScreenFormat(OpenList, Modules);
     ShowOpenList();
     return true;
 }
@@ -283,12 +295,13 @@ void TListViewForm::ShowOpenList()
     ShowControlbreaksMenu->setVisible(levels > 0);
     ShowControlbreaksMenu->setEnabled(false);
     Selected.assign(std::size_t(levels), TSelectedGroup{});
+    View.ShownDepth = levels;
+    View.ControlBreakTotal.assign(std::size_t(list.SlotCount) * model::CounterSlotSize, 0);
 
     DrawGrid1->BuildColumns();
     RebuildHeaders();
     Panel1Layout->setCurrentWidget(Panel2);
     if (levels > 0) BuildControlBreakPanel();
-    list.ShownDepth = levels;
     SummMenu->setEnabled(levels > 0);
     ItemizeMenu->setEnabled(false);
     if (levels == 0) {
@@ -391,14 +404,14 @@ void TListViewForm::SelectLevelGroup(int level)
     group.Last = controlBreak.Last;
     const auto *counters = controlBreak.Buffer();
     group.Counters.assign(counters, counters + std::size_t(OpenList.SlotCount) * model::CounterSlotSize);
-    OpenList.ControlBreakTotal = group.Counters;
+    View.ControlBreakTotal = group.Counters;
     HeaderControl2->update();
     if (level + 1 < levels) {
         const auto &next = *OpenList.Display.ControlBreaks[std::size_t(level + 1)];
         ControlBreakPanel->Grid(level + 1)->SetRange(next.Position + std::int64_t(group.First - 1) * next.FullLength(),
                                                      group.Last - group.First + 2);
     }
-    if (OpenList.ShownDepth == level + 1) ShowRecordRange(group.First - 1, group.Last - 1);
+    if (View.ShownDepth == level + 1) ShowRecordRange(group.First - 1, group.Last - 1);
     GroupBox4->setVisible(true);
     // A new group starts the next level at its first member.
     if (level + 1 < levels) {
@@ -416,7 +429,7 @@ void TListViewForm::SelectFirstGroups()
 
 void TListViewForm::SetShownDepth(int depth)
 {
-    OpenList.ShownDepth = depth;
+    View.ShownDepth = depth;
     ControlBreakPanel->ShowGrids(depth);
     DrawGrid1->BuildColumns();
     RebuildHeaders();
@@ -424,7 +437,7 @@ void TListViewForm::SetShownDepth(int depth)
     if (depth > 0) {
         const TSelectedGroup &group = Selected.at(std::size_t(depth - 1));
         // The control-break total is that of the group the grid now itemizes.
-        OpenList.ControlBreakTotal = group.Counters;
+        View.ControlBreakTotal = group.Counters;
         HeaderControl2->update();
         ShowRecordRange(group.First - 1, group.Last - 1);
     } else {
@@ -434,24 +447,24 @@ void TListViewForm::SetShownDepth(int depth)
 
 void TListViewForm::SummMenuClick()
 {
-    if (OpenList.ShownDepth <= 0) return;
-    if (OpenList.ShownDepth == 1) GroupBox4->setVisible(false);
-    SetShownDepth(OpenList.ShownDepth - 1);
+    if (View.ShownDepth <= 0) return;
+    if (View.ShownDepth == 1) GroupBox4->setVisible(false);
+    SetShownDepth(View.ShownDepth - 1);
     DrawGrid1->SetHeaderRowHeight(3 * DrawGrid1->DefaultRowHeight());
     ItemizeMenu->setEnabled(true);
     SubFieldsMenu->menuAction()->setVisible(true);
-    if (OpenList.ShownDepth == 0) SummMenu->setEnabled(false);
+    if (View.ShownDepth == 0) SummMenu->setEnabled(false);
     ApplyScreenFormat();
 }
 
 void TListViewForm::ItemizeMenuClick()
 {
     const int levels = OpenList.LevelCount();
-    if (OpenList.ShownDepth >= levels) return;
+    if (View.ShownDepth >= levels) return;
     GroupBox4->setVisible(true);
-    SetShownDepth(OpenList.ShownDepth + 1);
+    SetShownDepth(View.ShownDepth + 1);
     SummMenu->setEnabled(true);
-    if (OpenList.ShownDepth == levels) {
+    if (View.ShownDepth == levels) {
         ItemizeMenu->setEnabled(false);
         if (OpenList.IsDetailed()) {
             DrawGrid1->SetHeaderRowHeight(2 * DrawGrid1->DefaultRowHeight());
@@ -532,7 +545,7 @@ void TListViewForm::ApplyScreenFormat()
         for (int c = 0; c < grid->ColCount(); ++c) widths.push_back(grid->ColWidth(c));
         current.LevelColumnWidths.push_back(widths);
     }
-    const auto stored = document::TScreenFormat(OpenList.ScreenFormat).Apply(OpenList.ShownDepth, current);
+    const auto stored = document::TScreenFormat(ScreenFormat).Apply(View.ShownDepth, current);
     if (!stored) return;
     // Remembered widths win over automatic ones.
     SetColumnWidthMenu->setChecked(false);
@@ -555,7 +568,7 @@ void TListViewForm::StoreColumnWidths()
     if (!OpenList.HasRecords()) return;
     std::vector<int> widths;
     for (int c = 0; c < DrawGrid1->ColCount(); ++c) widths.push_back(DrawGrid1->ColWidth(c));
-    document::TScreenFormat(OpenList.ScreenFormat).StoreColumnWidths(OpenList.ShownDepth, widths);
+    document::TScreenFormat(ScreenFormat).StoreColumnWidths(View.ShownDepth, widths);
 }
 
 void TListViewForm::StoreLevelHeights()
@@ -563,12 +576,12 @@ void TListViewForm::StoreLevelHeights()
     std::vector<int> heights;
     for (int level = 0; level < ControlBreakPanel->LevelCount(); ++level)
         heights.push_back(ControlBreakPanel->PanelHeight(level));
-    document::TScreenFormat(OpenList.ScreenFormat).StoreLevelHeights(OpenList.ShownDepth, heights);
+    document::TScreenFormat(ScreenFormat).StoreLevelHeights(View.ShownDepth, heights);
 }
 
 void TListViewForm::StorePanelWidth()
 {
-    document::TScreenFormat(OpenList.ScreenFormat).StorePanelWidth(OpenList.ShownDepth, PanelWidth);
+    document::TScreenFormat(ScreenFormat).StorePanelWidth(View.ShownDepth, PanelWidth);
 }
 
 void TListViewForm::StoreLevelColumnWidths(int level)
@@ -576,8 +589,8 @@ void TListViewForm::StoreLevelColumnWidths(int level)
     const TLevelGrid *grid = ControlBreakPanel->Grid(level);
     std::vector<int> widths;
     for (int c = 0; c < grid->ColCount(); ++c) widths.push_back(grid->ColWidth(c));
-    document::TScreenFormat(OpenList.ScreenFormat)
-        .StoreLevelColumnWidths(OpenList.ShownDepth, level, ControlBreakPanel->PanelHeight(level), widths);
+    document::TScreenFormat(ScreenFormat)
+        .StoreLevelColumnWidths(View.ShownDepth, level, ControlBreakPanel->PanelHeight(level), widths);
 }
 
 void TListViewForm::ShowError(const std::string &text)
@@ -616,10 +629,10 @@ void TListViewForm::ConditionsMenuClick()
 
 void TListViewForm::CSVMenuClick()
 {
-    if (CsvThread || OpenList.FileName.empty()) return;
+    if (Runner->Running() || OpenList.FileName.empty()) return;
     editors::TSelectFormatForm select(Modules, OpenList, this);
     select.SetListFolder(std::filesystem::path(OpenList.FileName).parent_path().string());
-    select.SetActualSummLevel(OpenList.LevelCount() - OpenList.ShownDepth);
+    select.SetActualSummLevel(OpenList.LevelCount() - View.ShownDepth);
     select.SetFormatKind(1);
     if (!select.Execute()) return;
     const QString target = QFileDialog::getSaveFileName(this, Tr("_CSVFormatFile"), QString(),
@@ -632,41 +645,54 @@ void TListViewForm::CSVMenuClick()
 
 void TListViewForm::StartCsvOutput(const std::string &target)
 {
-    if (CsvThread) return;
+    if (Runner->Running()) return;
     try {
-        output::PrepareOutput(Modules, OpenList, OutputValues, OutputPlan);
+        Runner->Start(std::make_unique<document::TOutputJob>(OpenList, Modules.ListFormat.Format),
+                      std::make_unique<output::TCSVWriter>(), target);
     } catch (const std::exception &e) {
         LastMessageText = e.what();
-        ShowError(LastMessageText);
+        model::WriteLogLineQuietly("ListViewUnit: CSV output not started: " + LastMessageText);
+        ShowError(dictionary::Translate("_Error") + ": " + target + "\n\n" + LastMessageText);
         return;
     }
     SetOutputMenusEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    CsvThread = std::make_unique<output::TCSVThread>(
-        target, output::TOutputJob{OpenList, Modules.ListFormat, OutputPlan, OutputValues});
-    connect(CsvThread.get(), &QThread::finished, this, &TListViewForm::CsvOutputFinished, Qt::QueuedConnection);
-    CsvThread->start();
+    Monitor = new TOutputMonitorForm("_CSVMonitorForm", this);
+    connect(Runner, &output::TOutputRunner::Progress, Monitor, &TOutputMonitorForm::ShowProgress);
+    connect(Monitor, &TOutputMonitorForm::StopClicked, Runner, &output::TOutputRunner::Stop);
+    if (!QuietMessages) Monitor->show();
 }
 
-void TListViewForm::CsvOutputFinished()
+void TListViewForm::StopOutput() { Runner->Stop(); }
+
+void TListViewForm::OutputEnded(const output::TOutputResult &result)
 {
-    CsvThread->wait();
-    const std::string error = CsvThread->Error();
-    const std::string target = CsvThread->TargetFileName();
-    CsvThread.reset();
+    if (Monitor) {
+        Monitor->Finish();
+        Monitor->deleteLater();
+        Monitor = nullptr;
+    }
     SetOutputMenusEnabled(true);
-    QApplication::restoreOverrideCursor();
     // A failed output says why instead of reporting the usual completion.
-    if (error.empty()) {
+    switch (result.Outcome) {
+    case output::TOutputOutcome::Written:
         LastMessageText = dictionary::Translate("_CSVGenerationTerminated");
         if (!QuietMessages) QMessageBox::information(this, windowTitle(), Q(LastMessageText));
-    } else {
-        LastMessageText = error;
-        model::WriteLogLineQuietly("ListViewUnit: CSV output failed: " + error);
-        ShowError(dictionary::Translate("_Error") + ": " + target + "\n\n" + error);
+        break;
+    case output::TOutputOutcome::Stopped:
+        LastMessageText = dictionary::Translate("_CSVGenerationAborted");
+        model::WriteLogLineQuietly("ListViewUnit: CSV output stopped: " + result.Target);
+        if (!QuietMessages) QMessageBox::information(this, windowTitle(), Q(LastMessageText));
+        break;
+    case output::TOutputOutcome::Failed:
+        LastMessageText = result.Error;
+        model::WriteLogLineQuietly("ListViewUnit: CSV output failed: " + result.Error);
+        ShowError(dictionary::Translate("_Error") + ": " + result.Target + "\n\n" + result.Error);
+        break;
     }
     emit OutputFinished();
 }
+
+bool TListViewForm::OutputRunning() const { return Runner->Running(); }
 
 void TListViewForm::SetOutputMenusEnabled(bool enabled)
 {

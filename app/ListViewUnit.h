@@ -2,8 +2,8 @@
 // The main window: heading, records panel with the control-break panel, the
 // grid area and the totals boxes, the menus and the status bars. It owns the
 // open list and shows it; what a batch job also needs lives in document::TOpenList.
-#include "document/ListOutputUnit.h"
 #include "document/OpenListUnit.h"
+#include "platform/XmlDocumentUnit.h"
 #include "app/RecordGridUnit.h"
 
 #include <QMainWindow>
@@ -24,7 +24,8 @@ class QStatusBar;
 class QToolButton;
 
 namespace output {
-class TCSVThread;
+class TOutputRunner;
+struct TOutputResult;
 }
 
 namespace document {
@@ -34,6 +35,7 @@ struct TDataModules;
 namespace app {
 
 class TControlBreakPanel;
+class TOutputMonitorForm;
 class TTotalsHeader;
 
 class TListViewForm : public QMainWindow {
@@ -135,12 +137,15 @@ public:
     void ConditionsMenuClick();
     // "_CSVFormatFile": choose a CSV format, then a file, then write it.
     void CSVMenuClick();
-    // Writes the open list with the current format into target on the CSV
-    // thread; OutputFinished follows on the main thread. While it runs the
-    // outputs and the Open command are disabled, since opening another list
-    // would pull the records from under the writer.
+    // Writes the open list with the current format into target through the
+    // output runner, with a progress window and its Stop button;
+    // OutputFinished follows on the main thread. While it runs the outputs
+    // and the Open command are disabled, since opening another list would
+    // pull the records from under the writer.
     void StartCsvOutput(const std::string &target);
-    bool OutputRunning() const { return bool(CsvThread); }
+    bool OutputRunning() const;
+    // What the progress window's Stop button does.
+    void StopOutput();
     // The completion message of the last output (or its error).
     const std::string &LastMessage() const { return LastMessageText; }
 
@@ -168,14 +173,15 @@ private:
     int PanelWidth = 249;
     std::vector<QAction *> SubFieldEntries;
 
-    void CsvOutputFinished();
+    void OutputEnded(const output::TOutputResult &result);
     void SetOutputMenusEnabled(bool enabled);
+    void SaveScreenFormat();
 
     document::TDataModules &Modules;
     document::TOpenList OpenList;
-    document::TListValues OutputValues;
-    formats::TOutputPlan OutputPlan;
-    std::unique_ptr<output::TCSVThread> CsvThread;
+    platform::TXmlDocument ScreenFormat;   // of the open list, as the window keeps it
+    output::TOutputRunner *Runner;
+    TOutputMonitorForm *Monitor = nullptr;
     std::string LastErrorText;
     std::string LastMessageText;
     QStackedLayout *Panel1Layout = nullptr;

@@ -98,11 +98,11 @@ TRecordGrid::TRecordGrid(document::TOpenList &list, document::TDataModules &modu
     SetHeaderRowHeight(2 * GridRowHeight);
 }
 
-bool TRecordGrid::DetailView() const { return List.ShownDepth >= List.LevelCount(); }
+bool TRecordGrid::DetailView() const { return View.ShownDepth >= List.LevelCount(); }
 
 void TRecordGrid::BuildColumns()
 {
-    GridCols = GridColumns(List, Modules, List.ShownDepth);
+    GridCols = GridColumns(List, Modules, View.ShownDepth);
     SetColCount(0);
     SetColCount(int(GridCols.size()));
     SetHeaderRowHeight((List.IsDetailed() && DetailView() ? 2 : 3) * GridRowHeight);
@@ -127,7 +127,7 @@ void TRecordGrid::ReadRow(int row)
     if (DetailView())
         List.ReadItemRecord(List.Display, entry);
     else
-        List.ReadBreakRecord(List.Display, List.ShownDepth, entry + 1);
+        List.ReadBreakRecord(List.Display, View.ShownDepth, entry + 1);
     LoadedRow = entry;
     RowReadable = true;
 }
@@ -145,7 +145,7 @@ void TRecordGrid::PrepareRow(int row)
 
 const model::TCollectRecord *TRecordGrid::CounterRecord() const
 {
-    if (!DetailView()) return List.Display.ControlBreaks[std::size_t(List.ShownDepth)].get();
+    if (!DetailView()) return List.Display.ControlBreaks[std::size_t(View.ShownDepth)].get();
     return List.Display.CollectRecord.get();
 }
 
@@ -156,7 +156,7 @@ QString TRecordGrid::HeaderText(int column, int subCell) const
     switch (col.Kind) {
     case TGridColumn::Field:
     case TGridColumn::Key:
-        return CaptionText(Modules.ListFields.FieldTitle(KeyRecord(List, List.ShownDepth).FieldName(col.Index), kind));
+        return CaptionText(Modules.ListFields.FieldTitle(KeyRecord(List, View.ShownDepth).FieldName(col.Index), kind));
     case TGridColumn::Class:
         return Q(dictionary::SelectLanguagePart(
             platform::AttributeText(Modules.ListType.ListType.Root().child("classes"), "title")));

@@ -31,6 +31,8 @@ struct TViewState {
     bool AutomaticWidths = true;
     bool Loading = false;               // headers draw nothing while set
     std::vector<int> HeaderWidths[2];   // per grid column: widths the two totals headers need
+    int ShownDepth = 0;                 // levels itemized; the list's level count is the detail view
+    std::vector<std::uint8_t> ControlBreakTotal;   // counters of the group the total box shows
 };
 
 // What a grid column shows, by the list kind and the view.

@@ -1,6 +1,7 @@
 #include "app/StartupUnit.h"
 
 #include "document/DataModulesUnit.h"
+#include "document/OpenListUnit.h"
 #include "app/ListViewUnit.h"
 #include "output/BatchJobUnit.h"
 #include "platform/FileAssociationUnit.h"
@@ -25,20 +26,19 @@ TStartMode StartModeOf(const std::string &argument)
 
 namespace {
 
-// A job never waits for a person: no window, no message box; what went
-// wrong is logged and on standard error, and the exit status tells.
-int RunJob(document::TDataModules &modules, TListViewForm &form, const std::string &jobPath)
+}  // namespace
+
+int RunJob(const std::string &jobPath)
 {
-    form.QuietMessages = true;
+    document::TDataModules modules;
     for (const auto &error : modules.StartupErrors) output::ReportBatchLine(error);
-    output::TBatchJob job(modules, form.List());
+    document::TOpenList list(modules);
+    output::TBatchJob job(modules, list);
     if (!job.Start(jobPath)) return 1;
     QObject::connect(&job, &output::TBatchJob::Finished, [](int status) { QCoreApplication::exit(status); });
     job.Run();
-    return QApplication::exec();
+    return QCoreApplication::exec();
 }
-
-}  // namespace
 
 int RunProgram(const std::string &argument)
 {
@@ -57,9 +57,9 @@ int RunProgram(const std::string &argument)
         return 0;
     }
 
+    if (mode == TStartMode::JobFile) return RunJob(argument);
     document::TDataModules modules;
     TListViewForm form(modules);
-    if (mode == TStartMode::JobFile) return RunJob(modules, form, argument);
     form.ShowOnWorkArea();
     for (const auto &error : modules.StartupErrors) {
         model::WriteLogLineQuietly(error);

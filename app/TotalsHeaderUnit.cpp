@@ -106,7 +106,9 @@ bool TTotalsHeader::HasValue(int section) const
 model::TCounterSlot TTotalsHeader::Counters(int slot) const
 {
     if (Source == ListTotal) return List.ZoneTotal(slot);
-    return model::ReadCounterSlot(List.ControlBreakTotal.data() + std::size_t(slot) * model::CounterSlotSize);
+    // No group chosen yet: nothing to total.
+    if (slot < 0 || (std::size_t(slot) + 1) * model::CounterSlotSize > View.ControlBreakTotal.size()) return {};
+    return model::ReadCounterSlot(View.ControlBreakTotal.data() + std::size_t(slot) * model::CounterSlotSize);
 }
 
 QString TTotalsHeader::SectionText(int section, int subCell) const

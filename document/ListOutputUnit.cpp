@@ -1,9 +1,8 @@
 #include "document/ListOutputUnit.h"
 
 #include "document/CounterTextUnit.h"
-#include "document/DataModulesUnit.h"
 #include "document/OpenListUnit.h"
-#include "formats/ListFormatModuleUnit.h"
+#include "document/OutputJobUnit.h"
 
 #include <algorithm>
 
@@ -18,129 +17,64 @@ std::optional<model::TCounterCell> CounterCell(const std::string &name, int slot
 }
 
 // A counter cell of a collect record, or else the record's key field.
-std::string CollectValue(const model::TCollectRecord &record, const std::string &name, int slotCount)
+std::string CollectValue(const model::TCollectRecord &record, const std::string &name, int slotCount,
+                         const dictionary::TOutputSettings &settings)
 {
     if (const auto cell = CounterCell(name, slotCount))
-        return CounterText(record.Counters(cell->Slot), cell->Counter);
-    return record.FieldValueAsString(name);
-}
-
-void ExpandLevel(TOpenList &list, int level, std::int32_t first, std::int32_t count, int stopLevel,
-                 formats::TOutputPlan &plan)
-{
-    if (level == stopLevel) {
-        plan.AddItems(first, count, level);
-        return;
-    }
-    const model::TControlBreak &group = *list.Output.ControlBreaks[std::size_t(level)];
-    for (std::int32_t j = 0; j < count; ++j) {
-        list.ReadBreakRecord(list.Output, level, first + j);
-        // The inner expansion reads this level's object again: keep the range.
-        const std::int32_t innerFirst = group.First, innerCount = group.Last - group.First + 1;
-        plan.AddGroupHeader(first + j, level);
-        ExpandLevel(list, level + 1, innerFirst, innerCount, stopLevel, plan);
-        plan.AddSubtotal(first + j, level);
-    }
+        return CounterText(record.Counters(cell->Slot), cell->Counter, settings);
+    return record.FieldValueAsString(name, settings);
 }
 
 }  // namespace
 
-int FormatLevel(const formats::TListFormatModule &format)
-{
-    return formats::IntegerAttribute(format.Root(), "level", 0);
-}
+TListValues::TListValues(const TOutputJob &job) : TListValues(job, *job.ReadSet) {}
 
-void BuildOutputPlan(TOpenList &list, int formatLevel, formats::TOutputPlan &plan)
-{
-    plan.Clear();
-    const int levels = list.LevelCount();
-    if (levels == 0) {
-        plan.AddItems(1, list.Header.RecordCount, 0);
-    } else {
-        const int stopLevel = std::clamp(levels - formatLevel, 0, levels);
-        ExpandLevel(list, 0, 1, list.Output.ControlBreaks[0]->RecNo, stopLevel, plan);
-    }
-    plan.AddEnd();
-    plan.Rewind();
-}
-
-void FillPageContext(formats::TListFormatModule &format, const TOpenList &list, const TDataModules &modules)
-{
-    const pugi::xml_node generation = modules.ListGeneration.ListGeneration.Document().child("listgeneration");
-    format.SetPageNumber(1);
-    format.SetDateText(dictionary::FormatDateAndTime(list.Header.GenerationTime));
-    format.SetFirm(list.SystemName);
-    format.SetRemark(list.Remark);
-    format.SetPeriodText(dictionary::FormatDate(list.Header.PeriodFirst), dictionary::FormatDate(list.Header.PeriodLast));
-    format.SetPageCount("1");
-    format.SetRecordCount(std::to_string(list.Header.RecordCount));
-    format.SetListId(platform::AttributeText(generation, "listID"));
-}
-
-TListValues::TListValues(TOpenList &list, const TDataModules &modules) : TListValues(list, modules, list.Output) {}
-
-TListValues::TListValues(TOpenList &list, const TDataModules &modules, TReadSet &set)
-    : List(list), Modules(modules), Set(&set)
-{
-}
-
-TListValues TListValues::ForReadSet(TReadSet &set) const
-{
-    TListValues values(List, Modules, set);
-    values.ProvidedLevel = ProvidedLevel;
-    return values;
-}
+TListValues::TListValues(const TOutputJob &job, TReadSet &set) : Job(job), Set(&set) {}
 
 std::string TListValues::ItemValue(const std::string &name) const
 {
-    const int formatLevel = ItemLevel();
+    const TOpenList &list = Job.List;
     // A format that hides levels of a list without any shows its records.
-    if (formatLevel != 0 && List.LevelCount() > 0) {
-        const int level = std::clamp(List.LevelCount() - formatLevel, 0, List.LevelCount() - 1);
-        return CollectValue(*Set->ControlBreaks[std::size_t(level)], name, List.SlotCount);
+    if (Job.Level != 0 && list.LevelCount() > 0) {
+        const int level = std::clamp(list.LevelCount() - Job.Level, 0, list.LevelCount() - 1);
+        return CollectValue(*Set->ControlBreaks[std::size_t(level)], name, list.SlotCount, Job.Settings);
     }
-    if (List.IsDetailed()) return Set->DataRecord->FieldValueAsString(name);
+    if (list.IsDetailed()) return Set->DataRecord->FieldValueAsString(name, Job.Settings);
     if (name == "CLASS") {
-        const pugi::xml_node classes =
-            Modules.ListType.ListType.Document().child("listtype").child("classes");
-        const int index = int(CurrentRecordNumber - 1);
-        return index >= 0 && index < platform::ElementChildCount(classes)
-                   ? platform::AttributeText(platform::ElementChild(classes, index), "name")
-                   : std::string();
+        const std::int64_t index = CurrentRecordNumber - 1;
+        return index >= 0 && index < std::int64_t(Job.ClassNames.size()) ? Job.ClassNames[std::size_t(index)]
+                                                                          : std::string();
     }
-    return CollectValue(*Set->CollectRecord, name, List.SlotCount);
+    return CollectValue(*Set->CollectRecord, name, list.SlotCount, Job.Settings);
 }
 
 std::string TListValues::ControlBreakValue(int level, const std::string &name) const
 {
-    return Set->ControlBreaks.at(std::size_t(level))->FieldValueAsString(name);
+    return Set->ControlBreaks.at(std::size_t(level))->FieldValueAsString(name, Job.Settings);
 }
 
 // Subtotal and total cells named like a detail column give that column's total.
 std::string TListValues::SubtotalValue(int level, const std::string &name) const
 {
     const model::TControlBreak &group = *Set->ControlBreaks.at(std::size_t(level));
-    if (const auto counter = model::DetailFieldCounter(name)) return CounterText(group.Counters(List.SlotCount - 1), *counter);
-    return CollectValue(group, name, List.SlotCount);
+    const int slots = Job.List.SlotCount;
+    if (const auto counter = model::DetailFieldCounter(name))
+        return CounterText(group.Counters(slots - 1), *counter, Job.Settings);
+    return CollectValue(group, name, slots, Job.Settings);
 }
 
 std::string TListValues::TotalValue(const std::string &name) const
 {
-    const int total = List.SlotCount - 1;
+    const TOpenList &list = Job.List;
+    const int total = list.SlotCount - 1;
     if (const auto counter = name == "COST" ? model::TCounter::Cost : model::DetailFieldCounter(name))
-        return CounterText(List.ZoneTotal(total), *counter);
-    const auto cell = CounterCell(name, List.SlotCount);
-    return cell ? CounterText(List.ZoneTotal(cell->Slot), cell->Counter) : std::string();
+        return CounterText(list.ZoneTotal(total), *counter, Job.Settings);
+    const auto cell = CounterCell(name, list.SlotCount);
+    return cell ? CounterText(list.ZoneTotal(cell->Slot), cell->Counter, Job.Settings) : std::string();
 }
 
-int TListValues::ItemLevel() const
+formats::TValueProviders TListValues::Providers() const
 {
-    return ProvidedLevel >= 0 ? ProvidedLevel : FormatLevel(Modules.ListFormat);
-}
-
-formats::TValueProviders TListValues::Providers()
-{
-    ProvidedLevel = FormatLevel(Modules.ListFormat);
     return {
         [this](const std::string &name) { return ItemValue(name); },
         [this](int level, const std::string &name) { return ControlBreakValue(level, name); },

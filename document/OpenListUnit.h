@@ -1,51 +1,21 @@
 #pragma once
-// The open list: its container header, remark, the two read sets over the
-// file (display and output), the control-break levels, the zone totals, the
-// list-format directory and the screen format. Plain C++ so that the main
-// window, the batch job and the tests share it.
-#include "dictionary/DateTimeUnit.h"
+// The open list: its container header, remark, record layout, the display
+// read set, the control-break levels, the zone totals and the list-format
+// directory. Plain C++, shared by the main window, the batch job and the
+// outputs; what the window shows of it (depth, selection, screen format)
+// belongs to the window.
+#include "document/ListContainerUnit.h"
+#include "document/ReadSetUnit.h"
 #include "model/CollectRecordUnit.h"
-#include "model/ControlBreakUnit.h"
-#include "model/DataRecordUnit.h"
-#include "platform/StreamUnit.h"
-#include "platform/XmlDocumentUnit.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace document {
 
 struct TDataModules;
-
-// A list file that cannot be opened; the text names the file and the fault.
-class TOpenListError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-constexpr int ContainerHeaderSize = 73;
-
-struct TContainerHeader {
-    std::array<std::uint8_t, ContainerHeaderSize> Bytes{};
-    dictionary::TDateTime GenerationTime = 0;
-    std::int32_t RecordCount = 0;          // N
-    dictionary::TDateTime PeriodFirst = 0;
-    dictionary::TDateTime PeriodLast = 0;
-    std::int32_t GenerationLength = 0;     // X
-};
-
-// A stream on the list file with the records that decode it. The display set
-// serves the windows, the output set the writers, so neither moves the other.
-struct TReadSet {
-    std::unique_ptr<platform::TFileStream> Stream;
-    std::unique_ptr<model::TTarvilexDataRecord> DataRecord;      // "detailed" lists
-    std::unique_ptr<model::TCollectRecord> CollectRecord;        // the other kinds
-    std::vector<std::unique_ptr<model::TControlBreak>> ControlBreaks;  // outermost first
-};
 
 class TOpenList {
 public:
@@ -59,12 +29,7 @@ public:
     // TOpenListError and leaves this object and the data modules as they were.
     bool OpenListFile(const std::string &path);
 
-    // Writes the screen format to "Screen.XML" when the list-format directory
-    // exists; raises when the file cannot be written.
-    void SaveScreenFormat() const;
-
-    // A further read set over the open list, with records like the output
-    // set's, for a writer thread of its own.
+    // A further read set over the open list, for an output of its own.
     std::unique_ptr<TReadSet> NewReadSet() const;
 
     // Item record i (0-based) into the read set's item record.
@@ -74,9 +39,10 @@ public:
 
     bool IsDetailed() const { return ListKind == "detailed"; }
     bool HasRecords() const { return Header.RecordCount > 0; }
-    int LevelCount() const { return int(Display.ControlBreaks.size()); }
+    int LevelCount() const { return int(Layout.Levels.size()); }
     int ItemRecordLength() const { return RecordLength; }
     model::TCounterSlot ZoneTotal(int slot) const;
+    const TDataModules &Modules() const { return *ModulesOfList; }
 
     std::string FileName;                  // "" before the first open
     TContainerHeader Header;
@@ -84,13 +50,10 @@ public:
     std::int64_t RecordAreaStart = 0;      // P0
     int RecordLength = 0;                  // R
     int SlotCount = 1;                     // summarized zones + 1
-    TReadSet Display;
-    TReadSet Output;
-    std::vector<std::uint8_t> ZoneTotals;          // SlotCount x 36
-    std::vector<std::uint8_t> ControlBreakTotal;   // filled from the selected group
-    int ShownDepth = 0;
+    TRecordLayout Layout;
+    TReadSet Display;                      // the window's
+    std::vector<std::uint8_t> ZoneTotals;  // SlotCount x 36
     std::string ListFormatDirectory;       // "" when the folder does not exist
-    platform::TXmlDocument ScreenFormat;
     std::string ListKind;                  // "type" of the list type
     std::string ListTitle;                 // in the list's language
     std::string SystemName;
@@ -98,7 +61,7 @@ public:
 
 private:
     void Load(const std::string &path);
-    TDataModules *Modules;
+    TDataModules *ModulesOfList;
 };
 
 }  // namespace document

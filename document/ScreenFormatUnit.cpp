@@ -1,5 +1,10 @@
 #include "document/ScreenFormatUnit.h"
 
+#include "document/DataModulesUnit.h"
+#include "document/OpenListUnit.h"
+#include "model/TarvilexDataModuleUnit.h"
+#include "platform/FileUnit.h"
+
 #include <string>
 
 namespace document {
@@ -28,6 +33,44 @@ pugi::xml_node Child(pugi::xml_node parent, const std::string &name)
 }
 
 }  // namespace
+
+platform::TXmlDocument LoadScreenFormat(const TOpenList &list, const TDataModules &modules)
+{
+    platform::TXmlDocument screen;
+    screen.LoadFromText("<?xml version=\"1.0\" encoding=\"ISO-8859-2\" standalone=\"yes\"?>"
+                        "<listformat name=\"\" formattype=\"screen\" language=\"" +
+                        std::to_string(list.Language) + "\"/>");
+    for (pugi::xml_node carried : platform::ElementChildren(modules.ListGeneration.ListGeneration.Root().child("formats"))) {
+        const pugi::xml_node format = carried.child("listformat");
+        if (!format || platform::AttributeText(format, "formattype") != "screen") continue;
+        try {
+            platform::TXmlDocument carriedScreen;
+            carriedScreen.LoadFromText(platform::ElementXml(format));
+            screen = std::move(carriedScreen);
+        } catch (const std::exception &e) {
+            model::WriteLogLineQuietly(std::string("ScreenFormatUnit: Carried screen format ignored: ") + e.what());
+        }
+    }
+    screen.FileName.clear();
+    const std::string file = list.ListFormatDirectory + "/Screen.XML";
+    if (!list.ListFormatDirectory.empty() && platform::FileExists(file)) {
+        try {
+            platform::TXmlDocument stored;
+            stored.LoadFromFile(file);
+            screen = std::move(stored);
+        } catch (const std::exception &e) {
+            // The list is still readable; its remembered widths start afresh.
+            model::WriteLogLineQuietly(std::string("ScreenFormatUnit: Screen format ignored: ") + e.what());
+        }
+    }
+    return screen;
+}
+
+void SaveScreenFormat(const platform::TXmlDocument &screenFormat, const TOpenList &list)
+{
+    if (list.ListFormatDirectory.empty() || !platform::DirectoryExists(list.ListFormatDirectory)) return;
+    screenFormat.SaveToFile(list.ListFormatDirectory + "/Screen.XML");
+}
 
 pugi::xml_node TScreenFormat::DepthElement(int depth) const
 {

@@ -9,6 +9,17 @@
 
 namespace document {
 
+class TOpenList;
+struct TDataModules;
+
+// The screen format of an open list: "Screen.XML" of its list-format
+// directory when there is one that can be read (one that cannot is logged
+// and ignored), else the one the list carries, else an empty one.
+platform::TXmlDocument LoadScreenFormat(const TOpenList &list, const TDataModules &modules);
+// Writes "Screen.XML" when the list-format directory exists; raises when the
+// file cannot be written.
+void SaveScreenFormat(const platform::TXmlDocument &screenFormat, const TOpenList &list);
+
 // The widths and heights of the window that the screen format keeps.
 struct TScreenLayout {
     int PanelWidth = 0;

@@ -1,6 +1,7 @@
 #include "editors/SelectFormatUnit.h"
 
 #include "document/DataModulesUnit.h"
+#include "document/FormatCatalogUnit.h"
 #include "document/OpenListUnit.h"
 #include "dictionary/TranslateWindowUnit.h"
 #include "editors/FormatGridPreviewUnit.h"
@@ -43,16 +44,6 @@ QString Tr(const char *key) { return Q(dictionary::Translate(key)); }
 
 std::string UpperPath(const std::string &path) { return Q(path).toUpper().toStdString(); }
 
-const char *FormatTypeOfKind(int kind)
-{
-    switch (kind) {
-    case 0: return "normal";
-    case 1: return "csv";
-    case 2: return "excel";
-    default: return "";
-    }
-}
-
 // Rows compare their texts case-insensitively in the user's locale.
 class TFormatRow : public QTreeWidgetItem {
 public:
@@ -68,20 +59,6 @@ public:
         return collator.compare(text(column), other.text(column)) < 0;
     }
 };
-
-// Format files of a folder ("*.XML"), by name so that the order does not
-// depend on the file system.
-std::vector<std::string> FormatFilesIn(const std::string &folder)
-{
-    std::vector<std::string> files;
-    std::error_code error;
-    for (const auto &entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string path = entry.path().string();
-        if (entry.is_regular_file(error) && UpperPath(platform::ExtractFileExt(path)) == ".XML") files.push_back(path);
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 QToolButton *AddToolButton(QToolBar *bar, const char *name, const char *hint, QStyle::StandardPixmap icon)
 {
@@ -231,7 +208,7 @@ void TSelectFormatForm::SetActualSummLevel(int level)
 void TSelectFormatForm::SetFormatKind(int kind)
 {
     FormatKind = kind;
-    FormatTypeText = FormatTypeOfKind(kind);
+    FormatTypeText = document::FormatTypeOfKind(document::TFormatKind(kind));
     FillFormatList();
 }
 
@@ -261,40 +238,30 @@ void TSelectFormatForm::FillFormatList()
         const QSignalBlocker quiet(ListView9);
         ListView9->clear();
 
-        const pugi::xml_node carried = Modules.ListGeneration.ListGeneration.Root().child("formats");
-        int position = 0;
-        for (pugi::xml_node child = carried.first_child(); child; child = child.next_sibling()) {
-            if (child.type() != pugi::node_element) continue;
-            const pugi::xml_node format = child.child("listformat");
-            if (format && platform::AttributeText(format, "formattype") == FormatTypeText)
-                AddRow(platform::AttributeText(format, "name"), platform::AttributeText(format, "level"),
-                       dictionary::Translate("_BuildInFormat"), "BI", std::to_string(position));
-            ++position;
-        }
+        for (const document::TFormatEntry &entry : document::CarriedFormats(document::ListFormats(Modules)))
+            if (entry.FormatType == FormatTypeText)
+                AddRow(entry.Name, entry.Level, dictionary::Translate("_BuildInFormat"), "BI", std::to_string(entry.Position));
 
-        const auto addFile = [this](const std::string &path, bool checkKind) {
-            platform::TXmlDocument format;
-            try {
-                format.LoadFromFile(path);
-            } catch (const std::exception &e) {
-                // One unreadable file must not hide the others.
-                model::WriteLogLineQuietly(std::string("SelectFormatUnit: Format file ignored: ") + e.what());
-                return;
-            }
-            const pugi::xml_node root = format.Root();
-            if (checkKind && platform::AttributeText(root, "formattype") != FormatTypeText) return;
-            AddRow(platform::AttributeText(root, "name"), platform::AttributeText(root, "level"), path, "FILE", "");
-            KnownFiles.emplace(UpperPath(path), path);
+        const auto addFile = [this](const document::TFormatEntry &entry) {
+            AddRow(entry.Name, entry.Level, entry.Path, "FILE", "");
+            KnownFiles.emplace(UpperPath(entry.Path), entry.Path);
         };
         if (FirstFill) {
             if (!List.ListFormatDirectory.empty() && platform::DirectoryExists(List.ListFormatDirectory)) {
                 ListFormatDirectory = List.ListFormatDirectory;
-                for (const std::string &path : FormatFilesIn(ListFormatDirectory)) addFile(path, true);
+                for (const document::TFormatEntry &entry : document::FormatFilesIn(ListFormatDirectory))
+                    if (entry.FormatType == FormatTypeText) addFile(entry);
             }
         } else {
             const auto known = KnownFiles;
-            for (const auto &[upper, path] : known)
-                if (platform::FileExists(path)) addFile(path, false);
+            for (const auto &[upper, path] : known) {
+                if (!platform::FileExists(path)) continue;
+                try {
+                    addFile(document::ReadFormatFile(path));
+                } catch (const std::exception &e) {
+                    model::WriteLogLineQuietly(std::string("SelectFormatUnit: Format file ignored: ") + e.what());
+                }
+            }
         }
         FirstFill = false;
     }
@@ -330,16 +297,12 @@ void TSelectFormatForm::HidePreviews()
 
 void TSelectFormatForm::LoadRowFormat(const QTreeWidgetItem *row)
 {
-    // Previews show placeholders, never values of an earlier output.
-    Modules.ListFormat.SetValueProviders({});
-    if (row->text(SourceColumn) == "BI") {
-        const pugi::xml_node carried = Modules.ListGeneration.ListGeneration.Root().child("formats");
-        const pugi::xml_node child =
-            platform::ElementChild(carried, platform::TextToInteger(row->text(PositionColumn).toStdString()));
-        Modules.ListFormat.Format.LoadFromText(platform::ElementXml(child.child("listformat")));
-    } else {
-        Modules.ListFormat.Format.LoadFromFile(row->text(2).toStdString());
-    }
+    document::TFormatEntry entry;
+    if (row->text(SourceColumn) == "BI")
+        entry.Position = platform::TextToInteger(row->text(PositionColumn).toStdString());
+    else
+        entry.Path = row->text(2).toStdString();
+    RowFormat = document::LoadFormat(document::ListFormats(Modules), entry);
 }
 
 void TSelectFormatForm::ShowFormatPreview()
@@ -357,7 +320,7 @@ void TSelectFormatForm::ShowFormatPreview()
 
     try {
         LoadRowFormat(rows.front());
-        if (platform::AttributeText(Modules.ListFormat.Root(), "formattype") == "normal") {
+        if (platform::AttributeText(RowFormat.Root(), "formattype") == "normal") {
             DrawGrid1->hide();
             StaticText1->setText(rows.front()->text(0));
             PicturePanel->show();
@@ -375,7 +338,7 @@ void TSelectFormatForm::ShowFormatPreview()
 
 void TSelectFormatForm::DrawPagePreview()
 {
-    const pugi::xml_node root = Modules.ListFormat.Root();
+    const pugi::xml_node root = RowFormat.Root();
     const auto attribute = [&](const char *name) {
         try {
             return formats::IntegerAttribute(root, name, 0);
@@ -412,7 +375,7 @@ void TSelectFormatForm::DrawPagePreview()
 
 void TSelectFormatForm::ShowGridPreview()
 {
-    const pugi::xml_node root = Modules.ListFormat.Root();
+    const pugi::xml_node root = RowFormat.Root();
     TPreviewContext context;
     context.Firm = List.SystemName;
     context.DateText = dictionary::FormatDate(dictionary::Today());
@@ -466,13 +429,14 @@ void TSelectFormatForm::BitBtn1Click()
     const QList<QTreeWidgetItem *> rows = SelectedRows();
     if (rows.size() != 1) return;
     try {
-        // The module already holds the previewed format; loading it again
-        // makes sure the confirmed one is exactly the selected row.
+        // Read again, so that the confirmed format is exactly the selected
+        // row's as it is now; it becomes the current format.
         LoadRowFormat(rows.front());
     } catch (const std::exception &e) {
         ShowError(e.what());
         return;
     }
+    Modules.ListFormat.Format = RowFormat;
     accept();
 }
 

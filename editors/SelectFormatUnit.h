@@ -3,6 +3,8 @@
 // (those built into the list file and the user's format files of its list
 // type), with a preview of the selected one. When confirmed, the chosen
 // format is the current document of the list-format module.
+#include "platform/XmlDocumentUnit.h"
+
 #include <QDialog>
 
 #include <map>
@@ -58,6 +60,8 @@ public:
     // still reaches LastError.
     bool QuietMessages = false;
     const std::string &LastError() const { return LastErrorText; }
+    // The format of the row the preview shows, read from that row alone.
+    const platform::TXmlDocument &PreviewedFormat() const { return RowFormat; }
 
     // Positions of the hidden sub-items of a row.
     static constexpr int SourceColumn = 3;      // "FILE" or "BI"
@@ -108,6 +112,7 @@ private:
     bool FirstFill = true;
     int SortedColumn = -1;
     std::string LastErrorText;
+    platform::TXmlDocument RowFormat;   // the previewed row's own format
 };
 
 }  // namespace editors

@@ -1,5 +1,6 @@
 #include "formats/CellValueUnit.h"
 
+#include "dictionary/LanguageUnit.h"
 #include "formats/FormatGeometryUnit.h"
 #include "model/CounterNamesUnit.h"
 #include "platform/XmlDocumentUnit.h"
@@ -33,7 +34,9 @@ constexpr char PercentMarker = '\x01';
 
 }  // namespace
 
-TCellSource ResolveCellSource(pugi::xml_node element)
+TCellSource ResolveCellSource(pugi::xml_node element) { return ResolveCellSource(element, dictionary::LanguageIndex()); }
+
+TCellSource ResolveCellSource(pugi::xml_node element, int language)
 {
     using TKind = TCellSource::TKind;
     const std::string name = element.name();
@@ -44,7 +47,7 @@ TCellSource ResolveCellSource(pugi::xml_node element)
     // Its text in the current language: the whole "a|b" text would show every
     // language at once.
     if (name == "inserted")
-        return {TKind::Fixed, 0, TranslatedFixText(element)};
+        return {TKind::Fixed, 0, TranslatedFixText(element, language)};
     if ((parent == "item" || grandparent == "item") && leaf) return {TKind::Item, 0, name};
     if (StartsWith(parent, "controlbreak_")) return {TKind::ControlBreak, LevelAfter(parent, "controlbreak_"), name};
     if ((StartsWith(parent, "subtotal_") || StartsWith(grandparent, "subtotal_")) && leaf && name != "subtotalname") {

@@ -45,6 +45,8 @@ struct TCellSource {
     std::string Name;   // the fixed text for Fixed
 };
 TCellSource ResolveCellSource(pugi::xml_node element);
+// The same with fixed texts in the given language.
+TCellSource ResolveCellSource(pugi::xml_node element, int language);
 std::string CellValue(const TCellSource &source, const TValueProviders &providers);
 
 // Both steps at once.

@@ -142,9 +142,11 @@ bool IsGroupColumn(pugi::xml_node cell)
     return (name == "T" || name.find('_') != std::string_view::npos) && platform::HasElementChildren(cell);
 }
 
-std::string TranslatedFixText(pugi::xml_node cell)
+std::string TranslatedFixText(pugi::xml_node cell) { return TranslatedFixText(cell, dictionary::LanguageIndex()); }
+
+std::string TranslatedFixText(pugi::xml_node cell, int language)
 {
-    return dictionary::SelectLanguagePart(platform::AttributeText(cell, "fixtext"));
+    return dictionary::SelectLanguagePart(platform::AttributeText(cell, "fixtext"), language);
 }
 
 pugi::xml_node PageOf(pugi::xml_node format)

@@ -33,6 +33,7 @@ bool IsVisible(pugi::xml_node node);
 bool IsGroupColumn(pugi::xml_node cell);
 // The cell's `fixtext` in the current language.
 std::string TranslatedFixText(pugi::xml_node cell);
+std::string TranslatedFixText(pugi::xml_node cell, int language);
 pugi::xml_node PageOf(pugi::xml_node format);     // `page` of a `listformat` element
 int ControlBreakCount(pugi::xml_node format);     // root `controlbreaks`, 0 when missing
 std::string SubtotalBandName(int level);

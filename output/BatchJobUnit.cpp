@@ -1,8 +1,9 @@
 #include "output/BatchJobUnit.h"
 
 #include "document/DataModulesUnit.h"
+#include "document/FormatCatalogUnit.h"
 #include "document/OpenListUnit.h"
-#include "formats/ListFormatModuleUnit.h"
+#include "document/OutputJobUnit.h"
 #include "model/TarvilexDataModuleUnit.h"
 #include "output/CSVUnit.h"
 #include "platform/FileUnit.h"
@@ -18,16 +19,12 @@ void ReportBatchLine(const std::string &text)
 }
 
 TBatchJob::TBatchJob(document::TDataModules &modules, document::TOpenList &list, QObject *parent)
-    : QObject(parent), Modules(modules), List(list), Values(list, modules)
+    : QObject(parent), Modules(modules), List(list)
 {
     AutomaticTimer.setInterval(10);
     AutomaticTimer.setSingleShot(true);
     connect(&AutomaticTimer, &QTimer::timeout, this, &TBatchJob::AutomaticTimerTimer);
-}
-
-TBatchJob::~TBatchJob()
-{
-    if (Thread) Thread->wait();
+    connect(&Runner, &TOutputRunner::Finished, this, &TBatchJob::StepFinished);
 }
 
 bool TBatchJob::Start(const std::string &jobPath)
@@ -53,12 +50,18 @@ bool TBatchJob::Start(const std::string &jobPath)
     }
 
     const std::string listPath = platform::NativePath(platform::AttributeText(root, "filename"));
+    if (listPath.empty()) {
+        Fail("BatchJobUnit: The job names no list file, no step runs");
+        return false;
+    }
     try {
         List.OpenListFile(listPath);
     } catch (const std::exception &e) {
         Fail(std::string("BatchJobUnit: List file not opened, no step runs: ") + e.what());
         return false;
     }
+    for (pugi::xml_node step : platform::ElementChildren(root))
+        if (std::string_view(step.name()) == "generate") Steps.push_back(step);
     StepIndex = 0;
     return true;
 }
@@ -76,27 +79,20 @@ void TBatchJob::AutomaticTimerTimer()
 
 void TBatchJob::ExecuteSteps()
 {
-    const pugi::xml_node root = GeneratePDFCSVExcel.GeneratePDFCSVExcel.Root();
-    for (;; ++StepIndex) {
-        if (StepIndex >= platform::ElementChildCount(root)) {
-            emit Finished(Failures == 0 ? 0 : 1);
-            return;
-        }
-        const pugi::xml_node step = platform::ElementChild(root, StepIndex);
-        if (std::string_view(step.name()) != "generate") continue;
-        if (StartStep(step)) return;   // StepFinished goes on
-    }
+    for (; StepIndex < Steps.size(); ++StepIndex)
+        if (StartStep(Steps[StepIndex])) return;   // StepFinished goes on
+    emit Finished(Failures == 0 ? 0 : 1);
 }
 
 bool TBatchJob::LoadStepFormat(pugi::xml_node step)
 {
     const std::string wanted = platform::AttributeText(step, "format");
-    const pugi::xml_node source =
-        OuterPostingMode ? OuterPosting.OuterPosting.Document().child("outerposting").child("formats")
-                         : Modules.ListGeneration.ListGeneration.Document().child("listgeneration").child("formats");
-    for (pugi::xml_node entry = source.first_child(); entry; entry = entry.next_sibling()) {
-        if (entry.type() != pugi::node_element || platform::AttributeText(entry, "formatfilename") != wanted) continue;
-        Modules.ListFormat.Format.LoadFromText(platform::ElementXml(entry.child("listformat")));
+    const pugi::xml_node source = OuterPostingMode
+                                      ? OuterPosting.OuterPosting.Document().child("outerposting").child("formats")
+                                      : document::ListFormats(Modules);
+    for (const document::TFormatEntry &entry : document::CarriedFormats(source)) {
+        if (entry.FormatFileName != wanted) continue;
+        StepFormat = document::LoadFormat(source, entry);
         FormatLoaded = true;
         return true;
     }
@@ -105,22 +101,20 @@ bool TBatchJob::LoadStepFormat(pugi::xml_node step)
 
 bool TBatchJob::StartStep(pugi::xml_node step)
 {
-    const std::string type = platform::AttributeText(step, "type");
+    StepType = platform::AttributeText(step, "type");
     const std::string target = platform::NativePath(platform::AttributeText(step, "filename"));
-    const std::string what = StepText(type, target);
+    const std::string what = StepText(StepType, target);
     try {
         if (!LoadStepFormat(step)) {
             Fail(what + "format not found: " + platform::AttributeText(step, "format"));
             return false;
         }
-        if (type == "csv") {
-            PrepareOutput(Modules, List, Values, Plan);
-            Thread = std::make_unique<TCSVThread>(target, TOutputJob{List, Modules.ListFormat, Plan, Values});
-            connect(Thread.get(), &QThread::finished, this, &TBatchJob::StepFinished, Qt::QueuedConnection);
-            Thread->start();
+        if (StepType == "csv") {
+            Runner.Start(std::make_unique<document::TOutputJob>(List, StepFormat), std::make_unique<TCSVWriter>(),
+                         target);
             return true;
         }
-        if (type == "excel" || type == "normal") {
+        if (StepType == "excel" || StepType == "normal") {
             Fail(what + "Excel and PDF output are not available in this version");
             return false;
         }
@@ -131,14 +125,12 @@ bool TBatchJob::StartStep(pugi::xml_node step)
     return false;
 }
 
-void TBatchJob::StepFinished()
+void TBatchJob::StepFinished(const TOutputResult &result)
 {
-    Thread->wait();
-    if (Thread->Error().empty())
-        model::WriteLogLineQuietly("BatchJobUnit: written: " + Thread->TargetFileName());
+    if (result.Outcome == TOutputOutcome::Written)
+        model::WriteLogLineQuietly("BatchJobUnit: written: " + result.Target);
     else
-        Fail(StepText("csv", Thread->TargetFileName()) + Thread->Error());
-    Thread.reset();
+        Fail(StepText(StepType, result.Target) + (result.Error.empty() ? "stopped" : result.Error));
     ++StepIndex;
     ExecuteSteps();
 }

@@ -1,17 +1,17 @@
 #pragma once
 // Unattended jobs: an XML job file names a list file and the outputs to write
 // from it, each with a format from the list or from the job itself. The job
-// runs without a window or a message box; every outcome goes to the log and
-// to standard error, and the exit status says whether every file was written.
-#include "document/ListOutputUnit.h"
-#include "formats/OutputPlanUnit.h"
+// runs on the open list and the output runner alone, without a window or a
+// message box; every outcome goes to the log and to standard error, and the
+// exit status says whether every file was written.
+#include "output/OutputRunnerUnit.h"
 #include "platform/XmlDocumentUnit.h"
 
 #include <QObject>
 #include <QTimer>
 
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace document {
 class TOpenList;
@@ -19,8 +19,6 @@ struct TDataModules;
 }  // namespace document
 
 namespace output {
-
-class TCSVThread;
 
 // The job document (`generatepdfcsvexcel`).
 class TGeneratePDFCSVExcelModule {
@@ -38,7 +36,6 @@ class TBatchJob : public QObject {
     Q_OBJECT
 public:
     TBatchJob(document::TDataModules &modules, document::TOpenList &list, QObject *parent = nullptr);
-    ~TBatchJob() override;
 
     // Loads the job, deletes its file, opens the list it names. False, with
     // the reason logged and on standard error, when the job cannot start; a
@@ -51,7 +48,6 @@ public:
     TGeneratePDFCSVExcelModule GeneratePDFCSVExcel;
     TOuterPostingModule OuterPosting;
     bool OuterPostingMode = false;
-    int StepIndex = 0;
     QTimer AutomaticTimer;
 
 signals:
@@ -64,16 +60,18 @@ private:
     // False when the step started no output (its failure is counted).
     bool StartStep(pugi::xml_node step);
     bool LoadStepFormat(pugi::xml_node step);
-    void StepFinished();
+    void StepFinished(const TOutputResult &result);
     void Fail(const std::string &text);
     // "BatchJobUnit: Step n (type, file): " for the messages of the current step.
     std::string StepText(const std::string &type, const std::string &target) const;
 
     document::TDataModules &Modules;
     document::TOpenList &List;
-    document::TListValues Values;
-    formats::TOutputPlan Plan;
-    std::unique_ptr<TCSVThread> Thread;
+    TOutputRunner Runner;
+    std::vector<pugi::xml_node> Steps;   // the `generate` elements, walked once
+    std::size_t StepIndex = 0;
+    std::string StepType;
+    platform::TXmlDocument StepFormat;   // the format of the current step
     bool FormatLoaded = false;
     int Failures = 0;
 };

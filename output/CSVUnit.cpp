@@ -1,8 +1,8 @@
 #include "output/CSVUnit.h"
 
-#include "document/DataModulesUnit.h"
 #include "document/ListOutputUnit.h"
 #include "document/OpenListUnit.h"
+#include "document/OutputJobUnit.h"
 #include "formats/FormatGeometryUnit.h"
 #include "formats/ListFormatModuleUnit.h"
 #include "platform/CodePageUnit.h"
@@ -36,7 +36,7 @@ struct TBand {
     std::vector<TCell> Cells;
 };
 
-TBand ReadBand(pugi::xml_node page, const std::string &name, bool hasGroups)
+TBand ReadBand(pugi::xml_node page, const std::string &name, bool hasGroups, int language)
 {
     TBand band;
     const pugi::xml_node node = page.child(name.c_str());
@@ -45,11 +45,13 @@ TBand ReadBand(pugi::xml_node page, const std::string &name, bool hasGroups)
         // A group name without sub-cells is written as a plain column, so a
         // lone counter cell such as COST_T still shows its value.
         const bool group = hasGroups && formats::IsGroupColumn(child);
-        TCell cell{child, formats::ResolveCellSource(child), formats::IsVisible(child), group, formats::TranslatedFixText(child), {}};
+        TCell cell{child, formats::ResolveCellSource(child, language), formats::IsVisible(child), group,
+                   formats::TranslatedFixText(child, language), {}};
         if (cell.Group)
             for (pugi::xml_node sub : platform::ElementChildren(child))
                 if (formats::IsVisible(sub))
-                    cell.VisibleSubcells.push_back({sub, formats::ResolveCellSource(sub), true, false, formats::TranslatedFixText(sub), {}});
+                    cell.VisibleSubcells.push_back({sub, formats::ResolveCellSource(sub, language), true, false,
+                                                    formats::TranslatedFixText(sub, language), {}});
         band.Cells.push_back(std::move(cell));
     }
     return band;
@@ -58,20 +60,20 @@ TBand ReadBand(pugi::xml_node page, const std::string &name, bool hasGroups)
 // The bands of the format with their static texts, shared read-only by the
 // threads that write lines.
 struct TCsvLayout {
-    TCsvLayout(const formats::TListFormatModule &format, int levels, std::string separator)
-        : Separator(std::move(separator))
+    TCsvLayout(pugi::xml_node format, int levels, int language)
+        : Separator(formats::SeparatorText(platform::AttributeText(format, "columnseparator")))
     {
-        const pugi::xml_node page = formats::PageOf(format.Root());
-        PageHeader = ReadBand(page, "pageheader", false);
-        PageHeader1 = ReadBand(page, "pageheader1", false);
-        PageHeader2 = ReadBand(page, "pageheader2", false);
-        Header = ReadBand(page, "header", true);
-        Item = ReadBand(page, "item", true);
-        Total = ReadBand(page, "total", true);
-        PageFooter = ReadBand(page, "pagefooter", false);
+        const pugi::xml_node page = formats::PageOf(format);
+        PageHeader = ReadBand(page, "pageheader", false, language);
+        PageHeader1 = ReadBand(page, "pageheader1", false, language);
+        PageHeader2 = ReadBand(page, "pageheader2", false, language);
+        Header = ReadBand(page, "header", true, language);
+        Item = ReadBand(page, "item", true, language);
+        Total = ReadBand(page, "total", true, language);
+        PageFooter = ReadBand(page, "pagefooter", false, language);
         for (int level = 0; level < levels; ++level) {
-            ControlBreaks.push_back(ReadBand(page, formats::ControlBreakBandName(level), false));
-            Subtotals.push_back(ReadBand(page, formats::SubtotalBandName(level), true));
+            ControlBreaks.push_back(ReadBand(page, formats::ControlBreakBandName(level), false, language));
+            Subtotals.push_back(ReadBand(page, formats::SubtotalBandName(level), true, language));
         }
         // A page-header cell spans as many fields as the header column below.
         for (pugi::xml_node cell : platform::ElementChildren(page.child("header"))) {
@@ -105,11 +107,10 @@ struct TPiece {
     int Level = 0;
 };
 
-std::vector<TPiece> PiecesOf(formats::TOutputPlan &plan, std::int64_t rowsPerPiece)
+std::vector<TPiece> PiecesOf(const formats::TOutputPlan &plan, std::int64_t rowsPerPiece)
 {
     std::vector<TPiece> pieces;
-    for (plan.Rewind(); !plan.AtEnd(); plan.Next()) {
-        const formats::TPlanEntry &entry = plan.Current();
+    for (const formats::TPlanEntry &entry : plan.Entries()) {
         if (entry.Kind == formats::TEntryKind::End) break;
         switch (entry.Kind) {
         case formats::TEntryKind::Items:
@@ -126,19 +127,18 @@ std::vector<TPiece> PiecesOf(formats::TOutputPlan &plan, std::int64_t rowsPerPie
     return pieces;
 }
 
-// Writes lines, encoded, into Out, reading rows through its own values and
-// read set.
+// Writes lines, encoded, into Out, reading rows through its own read set.
 class TLineWriter {
 public:
-    TLineWriter(const TCsvLayout &layout, const TOutputJob &job, document::TListValues &values)
-        : Layout(layout), Job(job), Values(values), Set(values.ReadSet()), Providers(values.Providers()),
+    TLineWriter(const TCsvLayout &layout, const document::TOutputJob &job, document::TReadSet &set)
+        : Layout(layout), Job(job), Values(job, set), Set(set), Providers(Values.Providers()),
           Separator(layout.Separator)
     {
     }
 
     void WritePiece(const TPiece &piece)
     {
-        document::TOpenList &list = Job.List;
+        const document::TOpenList &list = Job.List;
         switch (piece.Kind) {
         case TPiece::TKind::ColumnHeader: WriteColumnHeader(); break;
         case TPiece::TKind::Rows: WriteRows(piece); break;
@@ -155,7 +155,7 @@ public:
 
     void WritePageHeaders()
     {
-        const formats::TPageContext &context = Job.Format.Context();
+        const formats::TPageContext &context = Job.Context;
         WritePageHeaderLine(Layout.PageHeader, false, [&](const TCell &cell, std::size_t i) {
             return std::string_view(cell.Node.name()) == "firm" ? Fill(i) + Filled(cell, context.Firm) : cell.Text + Fill(i);
         });
@@ -181,7 +181,7 @@ public:
             if (!cell.Visible) continue;
             if (!first) Line += Separator;
             first = false;
-            if (std::string_view(cell.Node.name()) == "listid") Line += Job.Format.Context().ListId;
+            if (std::string_view(cell.Node.name()) == "listid") Line += Job.Context.ListId;
         }
         EndLine();
     }
@@ -256,7 +256,7 @@ private:
 
     void WriteRows(const TPiece &piece)
     {
-        document::TOpenList &list = Job.List;
+        const document::TOpenList &list = Job.List;
         const bool detailRows = piece.Level >= list.LevelCount();
         for (std::int64_t j = 0; j < piece.Count; ++j) {
             const std::int64_t position = piece.First + j;
@@ -330,8 +330,8 @@ private:
     }
 
     const TCsvLayout &Layout;
-    const TOutputJob &Job;
-    document::TListValues &Values;
+    const document::TOutputJob &Job;
+    document::TListValues Values;
     document::TReadSet &Set;
     const formats::TValueProviders Providers;
     const std::string &Separator;
@@ -358,35 +358,52 @@ std::vector<std::size_t> BatchStarts(const std::vector<TPiece> &pieces)
     return starts;
 }
 
+// Where the body stands: rows written of all rows, and whether to stop.
+struct TBodyProgress {
+    const TProgress &Report;
+    const std::atomic<bool> &Stop;
+    std::int64_t Done = 0, Total = 0;
+    void Add(std::int64_t rows)
+    {
+        Done += rows;
+        if (Report) Report(Done, Total);
+    }
+};
+
 // The body on two threads: each formats whole batches of pieces through its
 // own read set; the calling thread writes the batches in order, holding at
 // most a few of them, so memory does not grow with the list.
 class TParallelBody {
 public:
-    TParallelBody(const TCsvLayout &layout, const TOutputJob &job, const std::vector<TPiece> &pieces,
+    TParallelBody(const TCsvLayout &layout, const document::TOutputJob &job, const std::vector<TPiece> &pieces,
                   platform::TStream &out)
         : Layout(layout), Job(job), Pieces(pieces), Out(out), Starts(BatchStarts(pieces)), BatchCount(Starts.size() - 1),
           Results(Window)
     {
     }
 
-    void Run(int workers)
+    void Run(int workers, TBodyProgress &progress)
     {
         std::vector<std::thread> threads;
         for (int w = 0; w < workers; ++w) threads.emplace_back([this] { Work(); });
         try {
             for (std::size_t batch = 0; batch < BatchCount; ++batch) {
+                if (progress.Stop) {
+                    Fail(nullptr);
+                    break;
+                }
                 std::string text;
                 {
                     std::unique_lock<std::mutex> lock(Mutex);
-                    Changed.wait(lock, [&] { return Failure || Results[batch % Window].Ready; });
-                    if (Failure) break;
+                    Changed.wait(lock, [&] { return Ended || Results[batch % Window].Ready; });
+                    if (Ended) break;
                     text = std::move(Results[batch % Window].Text);
                     Results[batch % Window] = {};
                     Written = batch + 1;
                 }
                 Changed.notify_all();
                 Out.WriteBuffer(text.data(), text.size());
+                progress.Add(RowsOf(batch));
             }
         } catch (...) {
             Fail(std::current_exception());
@@ -402,19 +419,25 @@ private:
     };
     static constexpr std::size_t Window = 4;
 
+    std::int64_t RowsOf(std::size_t batch) const
+    {
+        std::int64_t rows = 0;
+        for (std::size_t p = Starts[batch]; p < Starts[batch + 1]; ++p) rows += Pieces[p].Count;
+        return rows;
+    }
+
     void Work()
     {
         try {
-            const std::unique_ptr<document::TReadSet> set = Job.List.NewReadSet();
-            document::TListValues values = Job.Values.ForReadSet(*set);
-            TLineWriter writer(Layout, Job, values);
+            const std::unique_ptr<document::TReadSet> set = Job.NewReadSet();
+            TLineWriter writer(Layout, Job, *set);
             for (;;) {
                 const std::size_t batch = Next++;
                 if (batch >= BatchCount) return;
                 {
                     std::unique_lock<std::mutex> lock(Mutex);
-                    Changed.wait(lock, [&] { return Failure || batch < Written + Window; });
-                    if (Failure) return;
+                    Changed.wait(lock, [&] { return Ended || batch < Written + Window; });
+                    if (Ended) return;
                 }
                 writer.Out.clear();
                 for (std::size_t p = Starts[batch]; p < Starts[batch + 1]; ++p) writer.WritePiece(Pieces[p]);
@@ -429,17 +452,19 @@ private:
         }
     }
 
+    // Ends every thread; failure is null for a stop.
     void Fail(std::exception_ptr failure)
     {
         {
             std::lock_guard<std::mutex> lock(Mutex);
-            if (!Failure) Failure = failure;
+            if (!Ended) Failure = failure;
+            Ended = true;
         }
         Changed.notify_all();
     }
 
     const TCsvLayout &Layout;
-    const TOutputJob &Job;
+    const document::TOutputJob &Job;
     const std::vector<TPiece> &Pieces;
     platform::TStream &Out;
     const std::vector<std::size_t> Starts;
@@ -449,87 +474,57 @@ private:
     std::condition_variable Changed;
     std::vector<TResult> Results;
     std::size_t Written = 0;
+    bool Ended = false;
     std::exception_ptr Failure;
 };
 
-void WriteBody(const TCsvLayout &layout, const TOutputJob &job, TLineWriter &writer, platform::TStream &out, int threads)
+void WriteBody(const TCsvLayout &layout, const document::TOutputJob &job, TLineWriter &writer, platform::TStream &out,
+               int threads, TBodyProgress &progress)
 {
     const std::vector<TPiece> pieces = PiecesOf(job.Plan, RowsPerPiece);
-    std::int64_t rows = 0;
-    for (const TPiece &piece : pieces) rows += piece.Count;
-    if (threads <= 0) threads = std::thread::hardware_concurrency() > 1 && rows > 2 * RowsPerPiece ? 2 : 1;
+    for (const TPiece &piece : pieces) progress.Total += piece.Count;
+    if (threads <= 0) threads = std::thread::hardware_concurrency() > 1 && progress.Total > 2 * RowsPerPiece ? 2 : 1;
     if (threads > 1) {
         writer.WriteOutTo(out);
-        TParallelBody(layout, job, pieces, out).Run(threads);
+        TParallelBody(layout, job, pieces, out).Run(threads, progress);
         return;
     }
     for (const TPiece &piece : pieces) {
+        if (progress.Stop) return;
         writer.WritePiece(piece);
         if (writer.Out.size() >= 1 << 20) writer.WriteOutTo(out);
+        progress.Add(piece.Count);
     }
-}
-
-// One character of the format, as the formatting helpers write it; an empty
-// or non-ASCII value keeps the current one.
-char FormatCharacter(const formats::TListFormatModule &format, const char *attribute, char current)
-{
-    const std::string text = formats::SeparatorText(platform::AttributeText(format.Root(), attribute));
-    return text.size() == 1 ? text[0] : current;
 }
 
 }  // namespace
 
-void PrepareOutput(document::TDataModules &modules, document::TOpenList &list, document::TListValues &values,
-                   formats::TOutputPlan &plan)
+void WriteCsvFile(const std::string &file, const document::TOutputJob &job, const TProgress &progress,
+                  const std::atomic<bool> &stop, int threads)
 {
-    document::FillPageContext(modules.ListFormat, list, modules);
-    modules.ListFormat.SetValueProviders(values.Providers());
-    document::BuildOutputPlan(list, document::FormatLevel(modules.ListFormat), plan);
-}
-
-TFormatSeparators::TFormatSeparators(const formats::TListFormatModule &format)
-    : PreviousDate(dictionary::StartupDateSeparator()), PreviousDecimal(dictionary::StartupDecimalSeparator()),
-      PreviousTime(dictionary::StartupTimeSeparator())
-{
-    const char date = FormatCharacter(format, "dateseparator", PreviousDate);
-    const char decimal = FormatCharacter(format, "decimalsign", PreviousDecimal);
-    dictionary::SetStartupSeparators(date, decimal, PreviousTime);
-}
-
-TFormatSeparators::~TFormatSeparators()
-{
-    dictionary::SetStartupSeparators(PreviousDate, PreviousDecimal, PreviousTime);
-}
-
-void WriteCsvFile(const std::string &target, const TOutputJob &job, int threads)
-{
-    const std::string separator =
-        formats::SeparatorText(platform::AttributeText(job.Format.Root(), "columnseparator"));
-    const TCsvLayout layout(job.Format, job.List.LevelCount(), separator);
-    const TFormatSeparators separators(job.Format);
-    platform::TFileStream file(target, platform::TFileStream::TMode::Create);
-    TLineWriter writer(layout, job, job.Values);
+    const TCsvLayout layout(job.FormatRoot(), job.List.LevelCount(), job.Settings.Language);
+    platform::TFileStream out(file, platform::TFileStream::TMode::Create);
+    TLineWriter writer(layout, job, *job.ReadSet);
+    TBodyProgress body{progress, stop};
     writer.WritePageHeaders();
-    WriteBody(layout, job, writer, file, threads);
+    WriteBody(layout, job, writer, out, threads, body);
+    if (stop) return;
     writer.WriteTotal();
     writer.WritePageFooter();
-    writer.WriteOutTo(file);
-    file.Flush();
+    writer.WriteOutTo(out);
+    out.Flush();
 }
 
-TCSVThread::TCSVThread(std::string target, const TOutputJob &job, QObject *parent)
-    : QThread(parent), Target(std::move(target)), Job(job)
+void WriteCsvFile(const std::string &file, const document::TOutputJob &job, int threads)
 {
+    const std::atomic<bool> never{false};
+    WriteCsvFile(file, job, {}, never, threads);
 }
 
-void TCSVThread::run()
+void TCSVWriter::Write(const document::TOutputJob &job, const std::string &file, const TProgress &progress,
+                       const std::atomic<bool> &stop)
 {
-    try {
-        WriteCsvFile(Target, Job);
-    } catch (const std::exception &e) {
-        ErrorText = e.what();
-        if (ErrorText.empty()) ErrorText = "CSV output failed";
-    }
+    WriteCsvFile(file, job, progress, stop);
 }
 
 }  // namespace output

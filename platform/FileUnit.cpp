@@ -31,50 +31,76 @@ std::string ReadWholeFile(const std::string &path)
     return bytes;
 }
 
-void WriteFileAtomically(const std::string &path, std::string_view bytes)
+TSafeOutputFile::TSafeOutputFile(std::string target) : TargetPath(std::move(target))
 {
-    std::string temp = path + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
+    // Hidden beside the target: the same file system, so the rename is atomic.
+    const std::string folder = FolderOf(TargetPath);
+    std::string pattern = folder + "/." + ExtractFileName(TargetPath) + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
-    if (fd < 0) throw TStreamError("Cannot create file " + path + ": " + std::strerror(errno));
-    temp = name.data();
-    auto fail = [&](const char *what) {
-        const std::string reason = std::strerror(errno);
-        ::close(fd);
-        ::unlink(temp.c_str());
-        throw TStreamError(std::string(what) + " " + path + ": " + reason);
+    if (fd < 0) throw TStreamError("Cannot create file " + TargetPath + ": " + std::strerror(errno));
+    ::close(fd);
+    Temp = name.data();
+}
+
+TSafeOutputFile::~TSafeOutputFile()
+{
+    if (!Committed) ::unlink(Temp.c_str());
+}
+
+void TSafeOutputFile::Commit()
+{
+    auto fail = [&](const std::string &reason) {
+        ::unlink(Temp.c_str());
+        Committed = true;   // nothing left to remove
+        throw TStreamError("Cannot write file " + TargetPath + ": " + reason);
     };
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put <= 0) fail("Cannot write file");
-        done += std::size_t(put);
-    }
+    const int fd = ::open(Temp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail(std::strerror(errno));
     // Keep the old file's permissions where there was one; else rw-r--r--.
     struct stat st {};
-    ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    if (::fsync(fd) != 0) fail("Cannot write file");
-    if (::close(fd) != 0) {
-        ::unlink(temp.c_str());
-        throw TStreamError("Cannot write file " + path + ": " + std::strerror(errno));
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        ::unlink(temp.c_str());
-        throw TStreamError("Cannot write file " + path + ": " + reason);
-    }
-    const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::fchmod(fd, ::stat(TargetPath.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    const bool synced = ::fsync(fd) == 0;
+    const std::string reason = std::strerror(errno);
+    ::close(fd);
+    if (!synced) fail(reason);
+    if (::rename(Temp.c_str(), TargetPath.c_str()) != 0) fail(std::strerror(errno));
+    Committed = true;
+    const int dir = ::open(FolderOf(TargetPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
 }
 
+void WriteFileAtomically(const std::string &path, std::string_view bytes)
+{
+    TSafeOutputFile file(path);
+    {
+        TFileStream stream(file.TempPath(), TFileStream::TMode::Create);
+        stream.WriteBuffer(bytes.data(), bytes.size());
+        stream.Flush();
+    }
+    file.Commit();
+}
+
 bool FileExists(const std::string &path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool PathExists(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool IsSameFile(const std::string &a, const std::string &b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool DirectoryExists(const std::string &path)

@@ -10,7 +10,29 @@ std::string ReadWholeFile(const std::string &path);        // raises TStreamErro
 // the target and syncs the folder: a failed save leaves the old file as it was.
 void WriteFileAtomically(const std::string &path, std::string_view bytes);
 
+// A file written under a temporary name in the target's folder and renamed
+// over the target by Commit; without Commit (a failed or stopped output) the
+// temporary file goes and the target stays exactly as it was.
+class TSafeOutputFile {
+public:
+    explicit TSafeOutputFile(std::string target);   // raises TStreamError
+    ~TSafeOutputFile();
+    TSafeOutputFile(const TSafeOutputFile &) = delete;
+    TSafeOutputFile &operator=(const TSafeOutputFile &) = delete;
+    const std::string &TempPath() const { return Temp; }
+    const std::string &Target() const { return TargetPath; }
+    void Commit();                                  // raises TStreamError
+
+private:
+    std::string TargetPath, Temp;
+    bool Committed = false;
+};
+
+// Whether two paths name the same existing file (through links too).
+bool IsSameFile(const std::string &a, const std::string &b);
+
 bool FileExists(const std::string &path);                   // a regular file
+bool PathExists(const std::string &path);                   // anything, a FIFO too
 bool DirectoryExists(const std::string &path);
 std::string ExtractFileName(const std::string &path);       // after the last "/"
 std::string ExtractFileExt(const std::string &path);        // from the last "." of the name, "" when none

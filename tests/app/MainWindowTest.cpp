@@ -132,3 +132,40 @@ TEST(StartMode, ExactCaseSensitiveArguments)
     };
     for (const auto &c : cases) EXPECT_EQ(app::StartModeOf(c.Argument), c.Mode) << c.Argument;
 }
+
+namespace {
+
+// Notes whether any widget ever receives an event: a window made and thrown
+// away again still gets many.
+class TWidgetWatch : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *) override
+    {
+        if (watched->isWidgetType()) SawWidget = true;
+        return false;
+    }
+    bool SawWidget = false;
+};
+
+}  // namespace
+
+TEST_F(MainWindow, AJobRunsWithoutAnyWindow)
+{
+    Form.reset();
+    fixtures::TListOptions options;
+    options.Levels = 0;
+    options.Formats = "<f formatfilename=\"ext\"><listformat name=\"ext\" formattype=\"csv\" columnseparator=\";\" "
+                      "decimalsign=\",\" level=\"0\"><page><item><EXTENSION/><COST/></item></page></listformat></f>";
+    const std::string list = Write("job.TarvilexList", options);
+    const std::string job = Folder.File("job.XML");
+    testsupport::WriteFile(job, "<generatepdfcsvexcel filename=\"" + list + "\"><generate type=\"csv\" format=\"ext\" "
+                                "filename=\"" + Folder.File("job.csv") + "\"/></generatepdfcsvexcel>");
+    TWidgetWatch watch;
+    qApp->installEventFilter(&watch);
+    const int status = app::RunJob(job);
+    qApp->removeEventFilter(&watch);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(testsupport::ReadFile(Folder.File("job.csv")), "201;12,50\r\n201;2,25\r\n202;30,00\r\n301;100,75\r\n");
+    EXPECT_FALSE(watch.SawWidget);
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+}

@@ -94,11 +94,22 @@ TEST_F(OutputCommands, CsvOutputWritesTheFileAndSaysSo)
     EXPECT_EQ(Form->LastMessage(), "CSV generation finished.");
 }
 
-TEST_F(OutputCommands, AFailedCsvOutputSaysWhyInsteadOfFinished)
+TEST_F(OutputCommands, AFailedCsvOutputSaysWhyAndKeepsTheOldFile)
 {
-    WriteCsv(Folder.File("missing/out.csv"));
+    // A folder that does not exist: refused before anything runs.
+    Form->StartCsvOutput(Folder.File("missing/out.csv"));
+    EXPECT_FALSE(Form->OutputRunning());
     EXPECT_NE(Form->LastMessage().find("missing/out.csv"), std::string::npos) << Form->LastMessage();
+    EXPECT_TRUE(Form->WriteOutMenu->isEnabled());
+
+    // The list cut short under the window: the output fails while it reads.
+    testsupport::WriteFile(Folder.File("out.csv"), "old");
+    const std::string list = Folder.File("calls.TarvilexList");
+    std::filesystem::resize_file(list, std::filesystem::file_size(list) - 120);
+    WriteCsv(Folder.File("out.csv"));
     EXPECT_NE(Form->LastMessage(), "CSV generation finished.");
+    EXPECT_FALSE(Form->LastMessage().empty());
+    EXPECT_EQ(testsupport::ReadFile(Folder.File("out.csv")), "old");
 }
 
 TEST_F(OutputCommands, ListInfoCommandReportsAMalformedListInsteadOfOpening)

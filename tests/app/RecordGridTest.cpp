@@ -160,14 +160,14 @@ TEST_F(RecordGrid, ScrollingALevelGridKeepsTheControlBreakTotal)
 {
     ASSERT_TRUE(Form->OpenListFile(Write("Hivasok.TarvilexList"))) << Form->LastError();
     Select(0, 2);
-    const std::vector<std::uint8_t> total = Form->List().ControlBreakTotal;
+    const std::vector<std::uint8_t> total = Form->ViewState().ControlBreakTotal;
     const QString shown = Form->HeaderControl2->SectionText(2);
     // Painting and reading other rows of the grids moves the display read set.
     Level(0).SetTopRow(1);
     (void)Level(0).grab();
     (void)Level(0).CellText(0, 1);
     (void)Level(1).grab();
-    EXPECT_EQ(Form->List().ControlBreakTotal, total);
+    EXPECT_EQ(Form->ViewState().ControlBreakTotal, total);
     EXPECT_EQ(Form->HeaderControl2->SectionText(2), shown);
     EXPECT_EQ(Form->SelectedGroup(0).Entry, 2);
 }
@@ -180,7 +180,7 @@ TEST_F(RecordGrid, SummarizeToDepthZeroAndItemizeBack)
 
     // Depth 1: the extensions of "Pénzügy" with EXTENSION + two zones + total.
     Form->SummMenu->trigger();
-    EXPECT_EQ(Form->List().ShownDepth, 1);
+    EXPECT_EQ(Form->ViewState().ShownDepth, 1);
     EXPECT_EQ(Form->DrawGrid1->ColCount(), 4);
     EXPECT_EQ(Form->DrawGrid1->HeaderRowHeight(), 48);
     EXPECT_TRUE(Form->ItemizeMenu->isEnabled());
@@ -202,7 +202,7 @@ TEST_F(RecordGrid, SummarizeToDepthZeroAndItemizeBack)
 
     // Depth 0: every group of level 0; no control-break total any more.
     Form->SummMenu->trigger();
-    EXPECT_EQ(Form->List().ShownDepth, 0);
+    EXPECT_EQ(Form->ViewState().ShownDepth, 0);
     EXPECT_FALSE(Form->SummMenu->isEnabled());
     EXPECT_FALSE(Form->GroupBox4->isVisibleTo(Form.get()));
     EXPECT_EQ(Status(0), "Number of rows: 2");
@@ -219,10 +219,10 @@ TEST_F(RecordGrid, SummarizeToDepthZeroAndItemizeBack)
     // Back to the detail view: two-row header, sub-fields hidden, first groups.
     Select(0, 2);
     Form->ItemizeMenu->trigger();
-    EXPECT_EQ(Form->List().ShownDepth, 1);
+    EXPECT_EQ(Form->ViewState().ShownDepth, 1);
     EXPECT_EQ(Level(0).Row(), 1);
     Form->ItemizeMenu->trigger();
-    EXPECT_EQ(Form->List().ShownDepth, 2);
+    EXPECT_EQ(Form->ViewState().ShownDepth, 2);
     EXPECT_FALSE(Form->ItemizeMenu->isEnabled());
     EXPECT_TRUE(Form->SummMenu->isEnabled());
     EXPECT_EQ(Form->DrawGrid1->HeaderRowHeight(), 32);
@@ -311,7 +311,7 @@ TEST_F(RecordGrid, ListWithoutLevelsHasNoPanel)
     EXPECT_EQ(Status(0), "Number of rows: 4");
     EXPECT_EQ(Text(1, 4), "301");
     Form->SummMenu->trigger();   // disabled: nothing happens
-    EXPECT_EQ(Form->List().ShownDepth, 0);
+    EXPECT_EQ(Form->ViewState().ShownDepth, 0);
     EXPECT_EQ(Form->DrawGrid1->ColCount(), 4);
 }
 

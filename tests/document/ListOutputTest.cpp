@@ -1,7 +1,7 @@
-#include "document/CounterTextUnit.h"
 #include "document/DataModulesUnit.h"
 #include "document/ListOutputUnit.h"
 #include "document/OpenListUnit.h"
+#include "document/OutputJobUnit.h"
 #include "platform/FileUnit.h"
 #include "tests/document/ListFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -31,11 +31,15 @@ protected:
     }
     std::vector<TPlanEntry> Plan(int formatLevel)
     {
-        formats::TOutputPlan plan;
-        plan.AddEnd();   // a previous plan is discarded
-        document::BuildOutputPlan(*List, formatLevel, plan);
-        EXPECT_EQ(plan.Position(), 0u);
-        return plan.Entries();
+        const auto set = List->NewReadSet();
+        return document::BuildOutputPlan(*List, *set, formatLevel).Entries();
+    }
+    // A job of the open list with a format of the given root attributes.
+    std::unique_ptr<document::TOutputJob> Job(const std::string &attributes)
+    {
+        platform::TXmlDocument format;
+        format.LoadFromText("<listformat " + attributes + "/>");
+        return std::make_unique<document::TOutputJob>(*List, format);
     }
     testsupport::TTempFolder Folder;
     std::unique_ptr<document::TDataModules> Modules;
@@ -75,23 +79,24 @@ TEST_F(ListOutput, PlanWithoutLevelsIsOneRun)
     EXPECT_EQ(Plan(0), (std::vector<TPlanEntry>{Items(1, 4, 0), End}));
     // A format that hides levels the list does not have still shows the records.
     EXPECT_EQ(Plan(1), (std::vector<TPlanEntry>{Items(1, 4, 0), End}));
-    Modules->ListFormat.Format.LoadFromText("<listformat level=\"1\"/>");
-    document::TListValues values(*List, *Modules);
-    List->ReadItemRecord(List->Output, 3);
+    const auto job = Job("level=\"1\"");
+    document::TListValues values(*job);
+    List->ReadItemRecord(*job->ReadSet, 3);
     EXPECT_EQ(values.ItemValue("EXTENSION"), "301");
 }
 
-TEST_F(ListOutput, ValueProvidersReadTheOutputSet)
+TEST_F(ListOutput, ValueProvidersReadTheJobsSet)
 {
     dictionary::SetStartupSeparatorsForTesting('/', '.', ':');
     Open({});
-    document::TListValues values(*List, *Modules);
+    const auto job = Job("");
+    document::TListValues values(*job);
     // The display set is elsewhere: the outputs must not depend on it.
     List->ReadItemRecord(List->Display, 0);
-    List->ReadItemRecord(List->Output, 2);
+    List->ReadItemRecord(*job->ReadSet, 2);
     EXPECT_EQ(values.ItemValue("EXTENSION"), "202");
     EXPECT_EQ(values.ItemValue("COST"), "30.00");
-    List->ReadBreakRecord(List->Output, 1, 1);
+    List->ReadBreakRecord(*job->ReadSet, 1, 1);
     EXPECT_EQ(values.ControlBreakValue(1, "EXTENSION"), "201");
     EXPECT_EQ(values.SubtotalValue(1, "counter"), "2");
     EXPECT_EQ(values.SubtotalValue(1, "COST_T"), "14.75");
@@ -104,9 +109,10 @@ TEST_F(ListOutput, ValueProvidersReadTheOutputSet)
     EXPECT_EQ(values.TotalValue("IMPULSE_T"), "14");
     EXPECT_EQ(values.TotalValue("EXTENSION"), "");
     // A format of level 1 reads its rows from the extension groups.
-    Modules->ListFormat.Format.LoadFromText("<listformat level=\"1\"/>");
-    EXPECT_EQ(values.ItemValue("counter"), "2");
-    EXPECT_EQ(values.ItemValue("EXTENSION"), "201");
+    const auto levelJob = Job("level=\"1\"");
+    document::TListValues levelValues(*levelJob, *job->ReadSet);
+    EXPECT_EQ(levelValues.ItemValue("counter"), "2");
+    EXPECT_EQ(levelValues.ItemValue("EXTENSION"), "201");
     try {
         values.TotalValue("CALLS_T");
         FAIL() << "an unknown counter was accepted";

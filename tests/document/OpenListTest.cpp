@@ -1,5 +1,6 @@
 #include "document/DataModulesUnit.h"
 #include "document/OpenListUnit.h"
+#include "document/ScreenFormatUnit.h"
 #include "model/CollectRecordUnit.h"
 #include "platform/FileUnit.h"
 #include "platform/StreamUnit.h"
@@ -65,7 +66,6 @@ TEST_F(OpenList, DetailedListWithTwoLevels)
     EXPECT_EQ(List->SlotCount, 3);
     // COSTCENTER 21 + EXTENSION 9 + DURATION 4 + COST 8 bytes.
     EXPECT_EQ(List->RecordLength, 42);
-    EXPECT_EQ(List->ShownDepth, 2);
     ASSERT_EQ(List->LevelCount(), 2);
 
     // Header fields at their offsets.
@@ -74,11 +74,12 @@ TEST_F(OpenList, DetailedListWithTwoLevels)
 
     // Records by position, through both read sets independently.
     List->ReadItemRecord(List->Display, 3);
-    List->ReadItemRecord(List->Output, 0);
+    const auto output = List->NewReadSet();
+    List->ReadItemRecord(*output, 0);
     EXPECT_EQ(List->Display.DataRecord->FieldValueAsString("COSTCENTER"), "Értékesítés");
     EXPECT_EQ(List->Display.DataRecord->FieldValueAsString("DURATION"), "1:00:00");
-    EXPECT_EQ(List->Output.DataRecord->FieldValueAsString("EXTENSION"), "201");
-    EXPECT_DOUBLE_EQ(List->Output.DataRecord->FieldValueAsFloat("COST"), 12.5);
+    EXPECT_EQ(output->DataRecord->FieldValueAsString("EXTENSION"), "201");
+    EXPECT_DOUBLE_EQ(output->DataRecord->FieldValueAsFloat("COST"), 12.5);
 
     // Level 0: Pénzügy covers extension groups 1..2, Értékesítés 3..3.
     struct TEntry { int Level, Entry; const char *Key, *KeyName; int First, Last, Piece; };
@@ -145,7 +146,7 @@ TEST_F(OpenList, SummaryAndEmptyLists)
     ASSERT_TRUE(List->OpenListFile(empty));
     EXPECT_FALSE(List->HasRecords());
     EXPECT_FALSE(List->Display.Stream);
-    EXPECT_FALSE(List->Output.Stream);
+    EXPECT_FALSE(List->Display.Stream);
     EXPECT_TRUE(List->ListFormatDirectory.empty());
 }
 
@@ -174,24 +175,30 @@ TEST_F(OpenList, FormatDirectoryAndScreenFormat)
     ASSERT_TRUE(List->OpenListFile(Write("f.TarvilexList", o)));
     EXPECT_EQ(List->ListFormatDirectory, folder);
     // The last carried screen format wins while there is no Screen.XML.
-    EXPECT_EQ(platform::AttributeText(List->ScreenFormat.Root(), "name"), "second");
+    platform::TXmlDocument screen = document::LoadScreenFormat(*List, *Modules);
+    EXPECT_EQ(platform::AttributeText(screen.Root(), "name"), "second");
 
-    List->ScreenFormat.Root().append_child("_2").append_attribute("controlbreakwidth").set_value("300");
-    List->SaveScreenFormat();
+    screen.Root().append_child("_2").append_attribute("controlbreakwidth").set_value("300");
+    document::SaveScreenFormat(screen, *List);
     const std::string saved = testsupport::ReadFile(folder + "/Screen.XML");
     EXPECT_NE(saved.find("controlbreakwidth=\"300\""), std::string::npos) << saved;
 
     // Now Screen.XML is there and wins over the carried formats.
     ASSERT_TRUE(List->OpenListFile(Write("g.TarvilexList", o)));
-    EXPECT_EQ(platform::AttributeText(List->ScreenFormat.Root().child("_2"), "controlbreakwidth"), "300");
+    EXPECT_EQ(platform::AttributeText(document::LoadScreenFormat(*List, *Modules).Root().child("_2"), "controlbreakwidth"),
+              "300");
+    // A Screen.XML that cannot be read is ignored: the carried one stands in.
+    testsupport::WriteFile(folder + "/Screen.XML", "<listformat");
+    EXPECT_EQ(platform::AttributeText(document::LoadScreenFormat(*List, *Modules).Root(), "name"), "second");
 
     // Without the folder: the default screen document and nothing is written.
     fixtures::TListOptions plain;
     ASSERT_TRUE(List->OpenListFile(Write("h.TarvilexList", plain)));
     EXPECT_TRUE(List->ListFormatDirectory.empty());
-    EXPECT_EQ(platform::AttributeText(List->ScreenFormat.Root(), "formattype"), "screen");
-    EXPECT_EQ(platform::AttributeText(List->ScreenFormat.Root(), "language"), "1");  // the previous list's
-    List->SaveScreenFormat();
+    screen = document::LoadScreenFormat(*List, *Modules);
+    EXPECT_EQ(platform::AttributeText(screen.Root(), "formattype"), "screen");
+    EXPECT_EQ(platform::AttributeText(screen.Root(), "language"), std::to_string(List->Language));
+    document::SaveScreenFormat(screen, *List);
     EXPECT_FALSE(platform::FileExists(Folder.File("Screen.XML")));
 }
 

@@ -116,6 +116,10 @@ protected:
         for (int row : rows) form.ListView9->topLevelItem(row)->setSelected(true);
     }
     std::string LoadedName() const { return platform::AttributeText(Modules->ListFormat.Root(), "name"); }
+    static std::string PreviewedName(const editors::TSelectFormatForm &form)
+    {
+        return platform::AttributeText(form.PreviewedFormat().Root(), "name");
+    }
 
     testsupport::TTempFolder Folder;
     std::unique_ptr<document::TDataModules> Modules;
@@ -152,7 +156,8 @@ TEST_F(SelectFormat, OffersTheFormatsOfTheKind)
         // The first row is selected and previewed; without rows nothing is.
         EXPECT_EQ(form->BitBtn1->isEnabled(), !c.rows.empty()) << "kind " << c.kind;
         if (!c.rows.empty()) {
-            EXPECT_EQ(LoadedName(), form->ListView9->topLevelItem(0)->text(0).toStdString());
+            EXPECT_EQ(PreviewedName(*form), form->ListView9->topLevelItem(0)->text(0).toStdString());
+            EXPECT_EQ(LoadedName(), "") << "the current format changes only with OK";
         }
     }
     const auto form = Open(0);
@@ -202,7 +207,7 @@ TEST_F(SelectFormat, EnablingFollowsTheSelection)
         EXPECT_EQ(!form->PicturePanel->isHidden(), shown) << what;
         EXPECT_TRUE(form->DrawGrid1->isHidden()) << what;
         if (shown) {
-            EXPECT_EQ(LoadedName(), c.previewed) << what;
+            EXPECT_EQ(PreviewedName(*form), c.previewed) << what;
             EXPECT_EQ(form->StaticText1->text().toStdString(), c.previewed) << what;
         } else {
             EXPECT_TRUE(form->StaticText1->text().isEmpty()) << what;
@@ -255,7 +260,7 @@ TEST_F(SelectFormat, SortsByTheClickedColumnAndKeepsItAfterRefill)
         form->FillFormatList();
         EXPECT_EQ(names(*form), c.names) << "after refill, column " << c.column;
         // The refill selects and previews the first row of the sorted list.
-        EXPECT_EQ(LoadedName(), c.names.front());
+        EXPECT_EQ(PreviewedName(*form), c.names.front());
         ASSERT_EQ(form->ListView9->selectedItems().size(), 1);
         EXPECT_EQ(form->ListView9->selectedItems().front()->text(0).toStdString(), c.names.front());
     }

@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 
+#include <filesystem>
+#include <semaphore>
+
 using outputtest::FormatText;
 
 namespace {
@@ -39,8 +42,8 @@ TEST_F(CsvWriter, ListWithoutBreaksWritesEveryBandOnceInTheCodePage)
                    "201;12,50\r\n201;2,25\r\n202;30,00\r\n301;100,75\r\n"
                    "\xD6sszesen;145,50\r\n"
                    ";7\r\n");
-    // The format's characters were in force only for the output.
-    EXPECT_EQ(dictionary::StartupDecimalSeparator(), '.');
+    // The format's characters were the output's alone.
+    EXPECT_EQ(dictionary::FormatMoney(12.5), "12.50");
     EXPECT_EQ(dictionary::StartupDateSeparator(), '-');
 }
 
@@ -121,38 +124,114 @@ TEST_F(CsvWriter, ControlBreakLevelRowsKeepTheFieldsOfAnInvisibleGroup)
                        "Total;;4;145,50\r\n");
 }
 
-TEST_F(CsvWriter, FailuresRaiseAndRestoreTheSeparators)
+TEST_F(CsvWriter, FailuresRaiseBeforeAnythingIsWritten)
 {
     Open({});
     const std::string bands = "<item><EXTENSION/></item>";
-    // A malformed separator code stops before the file exists.
+    // Malformed separator codes stop before the file exists.
     EXPECT_THROW(Csv(FormatText("columnseparator=\"#x\" decimalsign=\",\"", bands)), platform::TConversionError);
+    EXPECT_THROW(Job(FormatText("columnseparator=\";\" decimalsign=\"#300\"", bands)), platform::TConversionError);
     EXPECT_FALSE(platform::FileExists(Folder.File("out.csv")));
     // A target that cannot be created.
-    Modules->ListFormat.Format.LoadFromText(FormatText("columnseparator=\";\" decimalsign=\",\"", bands));
-    output::PrepareOutput(*Modules, *List, *Values, Plan);
-    EXPECT_THROW(output::WriteCsvFile(Folder.File("missing/out.csv"), Job()), platform::TStreamError);
-    EXPECT_EQ(dictionary::StartupDecimalSeparator(), '.');
+    const auto job = Job(FormatText("columnseparator=\";\" decimalsign=\",\"", bands));
+    EXPECT_THROW(output::WriteCsvFile(Folder.File("missing/out.csv"), *job), platform::TStreamError);
 }
 
-TEST_F(CsvWriter, ThreadReportsItsOutcome)
+namespace {
+
+// Runs one output through the runner and waits for its end.
+output::TOutputResult RunOutput(output::TOutputRunner &runner, std::unique_ptr<document::TOutputJob> job,
+                                std::unique_ptr<output::TOutputWriter> writer, const std::string &target)
+{
+    runner.Start(std::move(job), std::move(writer), target);
+    runner.Wait();
+    EXPECT_FALSE(runner.Running());
+    return runner.LastResult();
+}
+
+// The CSV writer, holding still at its first progress report until released,
+// so that a test can look at the program while the output is under way.
+class TPausingCsvWriter : public output::TOutputWriter {
+public:
+    void Write(const document::TOutputJob &job, const std::string &file, const output::TProgress &,
+               const std::atomic<bool> &stop) override
+    {
+        bool paused = false;
+        output::WriteCsvFile(file, job, [&](std::int64_t, std::int64_t) {
+            if (paused) return;
+            paused = true;
+            Reached.release();
+            Release.acquire();
+        }, stop, 1);
+    }
+    std::binary_semaphore Reached{0}, Release{0};
+};
+
+}  // namespace
+
+TEST_F(CsvWriter, RunnerWritesStopsAndRefusesTheList)
 {
     int argc = 0;
     QCoreApplication app(argc, nullptr);
     Open({});
-    Modules->ListFormat.Format.LoadFromText(
-        FormatText("columnseparator=\";\" decimalsign=\",\" level=\"2\"", "<item><COSTCENTER/><COST_T/></item>"));
-    output::PrepareOutput(*Modules, *List, *Values, Plan);
-    output::TCSVThread written(Folder.File("a.csv"), Job());
-    written.start();
-    written.wait();
-    EXPECT_EQ(written.Error(), "");
+    const std::string format =
+        FormatText("columnseparator=\";\" decimalsign=\",\" level=\"2\"", "<item><COSTCENTER/><COST_T/></item>");
+    output::TOutputRunner runner;
+    output::TOutputResult written =
+        RunOutput(runner, Job(format), std::make_unique<output::TCSVWriter>(), Folder.File("a.csv"));
+    EXPECT_EQ(written.Outcome, output::TOutputOutcome::Written) << written.Error;
     EXPECT_EQ(testsupport::ReadFile(Folder.File("a.csv")), Penzugy + ";44,75\r\n" + Ertekesites + ";100,75\r\n");
 
-    output::TCSVThread failed(Folder.File("missing/b.csv"), Job());
-    failed.start();
-    failed.wait();
-    EXPECT_NE(failed.Error().find("missing/b.csv"), std::string::npos) << failed.Error();
+    // A stopped output leaves the old file as it was, and nothing beside it.
+    auto pausing = std::make_unique<TPausingCsvWriter>();
+    TPausingCsvWriter &writer = *pausing;
+    runner.Start(Job(format), std::move(pausing), Folder.File("a.csv"));
+    writer.Reached.acquire();
+    runner.Stop();
+    writer.Release.release();
+    runner.Wait();
+    EXPECT_EQ(runner.LastResult().Outcome, output::TOutputOutcome::Stopped);
+    EXPECT_EQ(testsupport::ReadFile(Folder.File("a.csv")), Penzugy + ";44,75\r\n" + Ertekesites + ";100,75\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), 2) << "the list and a.csv";
+
+    // The open list itself, also through a link, is never a target.
+    const std::string link = Folder.File("link.TarvilexList");
+    std::filesystem::create_symlink(List->FileName, link);
+    const std::string before = testsupport::ReadFile(List->FileName);
+    for (const std::string &target : {List->FileName, link})
+        EXPECT_THROW(runner.Start(Job(format), std::make_unique<output::TCSVWriter>(), target), std::runtime_error) << target;
+    EXPECT_FALSE(runner.Running());
+    EXPECT_EQ(testsupport::ReadFile(List->FileName), before);
+
+    // A folder that does not exist: nothing starts.
+    EXPECT_THROW(runner.Start(Job(format), std::make_unique<output::TCSVWriter>(), Folder.File("missing/b.csv")),
+                 platform::TStreamError);
+}
+
+TEST_F(CsvWriter, TheProgramKeepsItsSeparatorsWhileAnOutputRuns)
+{
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    Open({});
+    dictionary::SetStartupSeparatorsForTesting('/', '.', ':');
+    const std::string format = FormatText("columnseparator=\";\" dateseparator=\".\" decimalsign=\",\" level=\"0\"",
+                                          "<pageheader1><date fixtext=\"%\"/></pageheader1><item><EXTENSION/><COST/></item>");
+    output::TOutputRunner runner;
+    auto pausing = std::make_unique<TPausingCsvWriter>();
+    TPausingCsvWriter &writer = *pausing;
+    runner.Start(Job(format), std::move(pausing), Folder.File("during.csv"));
+    writer.Reached.acquire();
+    // The worker is inside the output now, with "," and ".".
+    const std::string money = dictionary::FormatMoney(12.5);
+    const std::string date = dictionary::FormatDate(dictionary::EncodeDate(2013, 3, 31));
+    writer.Release.release();
+    runner.Wait();
+    EXPECT_EQ(money, "12.50");
+    EXPECT_EQ(date, "2013/03/31");
+    ASSERT_EQ(runner.LastResult().Outcome, output::TOutputOutcome::Written) << runner.LastResult().Error;
+    // The output had the format's own.
+    const std::string csv = testsupport::ReadFile(Folder.File("during.csv"));
+    EXPECT_EQ(csv.substr(0, 32), "2013.03.31 10:00:00\r\n201;12,50\r\n");
 }
 
 TEST_F(CsvWriter, ThreadsWriteTheSameBytesInPlanOrder)
@@ -176,9 +255,9 @@ TEST_F(CsvWriter, ThreadsWriteTheSameBytesInPlanOrder)
         "<subtotal_1><subtotalname fixtext=\"Sub\"/><PIECE_T/></subtotal_1>"
         "<subtotal_0><subtotalname fixtext=\"Sum\"/><COST_T/></subtotal_0>"
         "<total><totalname fixtext=\"Total\"/><COST_T/></total>"));
-    output::PrepareOutput(*Modules, *List, *Values, Plan);
-    output::WriteCsvFile(Folder.File("one.csv"), Job(), 1);
-    output::WriteCsvFile(Folder.File("two.csv"), Job(), 2);
+    const auto job = Job(platform::ElementXml(Modules->ListFormat.Root()));
+    output::WriteCsvFile(Folder.File("one.csv"), *job, 1);
+    output::WriteCsvFile(Folder.File("two.csv"), *job, 2);
     const std::string one = testsupport::ReadFile(Folder.File("one.csv"));
     EXPECT_EQ(testsupport::ReadFile(Folder.File("two.csv")), one);
     // Per cost centre: its line, per extension 1 + 1 + 12 + 1 lines, its sum.

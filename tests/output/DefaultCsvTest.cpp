@@ -28,12 +28,12 @@ TEST_F(DefaultCsv, EverySampleKindAtEveryLevel)
             ASSERT_NO_THROW(csv = Csv(platform::ElementXml(Modules->ListFormat.Root()))) << kind << " " << level;
             // One line at least per row shown at that level.
             const int stop = levels - level;
-            const std::int64_t rows = stop == levels ? List->Header.RecordCount : List->Output.ControlBreaks[stop]->RecNo;
+            const std::int64_t rows = stop == levels ? List->Header.RecordCount : List->Display.ControlBreaks[stop]->RecNo;
             EXPECT_GT(std::count(csv.begin(), csv.end(), '\n'), rows) << kind << " " << level;
             EXPECT_EQ(csv.substr(csv.size() - 2), "\r\n") << kind << " " << level;
             // The list's total cost stands in the total line, with the format's decimal sign.
-            const output::TFormatSeparators separators(Modules->ListFormat);
-            const std::string total = dictionary::FormatMoney(List->ZoneTotal(List->SlotCount - 1).Cost);
+            const std::string total = dictionary::FormatMoney(List->ZoneTotal(List->SlotCount - 1).Cost,
+                                                              document::OutputSettingsOf(Modules->ListFormat.Root()));
             EXPECT_NE(csv.find(total), std::string::npos) << kind << " " << level << ": " << total;
         }
     }

@@ -2,10 +2,9 @@
 // A list written with the project's writer, opened, and a format given as
 // XML text: what the writer tests start from.
 #include "document/DataModulesUnit.h"
-#include "document/ListOutputUnit.h"
 #include "document/OpenListUnit.h"
+#include "document/OutputJobUnit.h"
 #include "formats/ListFormatModuleUnit.h"
-#include "formats/OutputPlanUnit.h"
 #include "output/CSVUnit.h"
 #include "platform/FileUnit.h"
 #include "tests/document/ListFixtures.h"
@@ -33,11 +32,9 @@ protected:
         dictionary::SetStartupSeparatorsForTesting('-', '.', ':');
         Modules = std::make_unique<document::TDataModules>();
         List = std::make_unique<document::TOpenList>(*Modules);
-        Values = std::make_unique<document::TListValues>(*List, *Modules);
     }
     void TearDown() override
     {
-        Values.reset();
         List.reset();
         Modules.reset();
         dictionary::SetStartupSeparatorsForTesting('/', '.', ':');
@@ -54,20 +51,23 @@ protected:
     // The CSV bytes of the open list written with the format.
     std::string Csv(const std::string &format)
     {
-        Modules->ListFormat.Format.LoadFromText(format);
-        output::PrepareOutput(*Modules, *List, *Values, Plan);
+        const auto job = Job(format);
         const std::string target = Folder.File("out.csv");
-        output::WriteCsvFile(target, Job());
+        output::WriteCsvFile(target, *job);
         return testsupport::ReadFile(target);
     }
 
-    output::TOutputJob Job() { return {*List, Modules->ListFormat, Plan, *Values}; }
+    // An output of the open list with the format, as a command prepares it.
+    std::unique_ptr<document::TOutputJob> Job(const std::string &format)
+    {
+        platform::TXmlDocument document;
+        document.LoadFromText(format);
+        return std::make_unique<document::TOutputJob>(*List, document);
+    }
 
     testsupport::TTempFolder Folder;
     std::unique_ptr<document::TDataModules> Modules;
     std::unique_ptr<document::TOpenList> List;
-    std::unique_ptr<document::TListValues> Values;
-    formats::TOutputPlan Plan;
 };
 
 }  // namespace outputtest

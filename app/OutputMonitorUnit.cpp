@@ -1,0 +1,68 @@
+#include "app/OutputMonitorUnit.h"
+
+#include "dictionary/LanguageUnit.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace app {
+
+TOutputMonitorForm::TOutputMonitorForm(const char *captionKey, QWidget *parent) : QDialog(parent)
+{
+    setObjectName("OutputMonitorForm");
+    const QString caption = QString::fromStdString(dictionary::Translate(captionKey));
+    setWindowTitle(caption);
+    setModal(false);
+    auto *layout = new QVBoxLayout(this);
+    Label1 = new QLabel(caption, this);
+    Label1->setObjectName("Label1");
+    layout->addWidget(Label1);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName("ProgressBar1");
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    layout->addWidget(ProgressBar1);
+    StopButton = new QPushButton(QString::fromStdString(dictionary::Translate("_Stop")), this);
+    StopButton->setObjectName("StopButton");
+    layout->addWidget(StopButton, 0, Qt::AlignHCenter);
+    connect(StopButton, &QPushButton::clicked, this, [this] {
+        StopButton->setEnabled(false);
+        emit StopClicked();
+    });
+    setMinimumWidth(360);
+}
+
+void TOutputMonitorForm::ShowProgress(qint64 done, qint64 total)
+{
+    ProgressBar1->setValue(total > 0 ? int(done * 100 / total) : 0);
+}
+
+void TOutputMonitorForm::Finish()
+{
+    Ended = true;
+    close();
+}
+
+int TOutputMonitorForm::Percent() const { return ProgressBar1->value(); }
+
+// Closing the window or Escape would leave the output running unseen: both stop it.
+void TOutputMonitorForm::closeEvent(QCloseEvent *event)
+{
+    if (!Ended && StopButton->isEnabled()) StopButton->click();
+    event->accept();
+}
+
+void TOutputMonitorForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        StopButton->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace app
