@@ -15,7 +15,7 @@
 #include <map>
 #include <optional>
 #include <string_view>
-#include <unistd.h>
+#include <stdlib.h>
 #include <vector>
 
 namespace platform {
@@ -484,6 +484,7 @@ using TRow = std::map<int, TCell>;
 }  // namespace
 
 struct TSpreadsheet::TImpl {
+    std::string TempFolder;
     std::string TempPath;
     lxw_workbook *Book = nullptr;
     lxw_worksheet *Sheet = nullptr;
@@ -505,15 +506,17 @@ struct TSpreadsheet::TImpl {
     TDateMask DateMask;
     int Uncomputed = 0;
 
+    // The workbook goes to a file of its own folder until Close names the
+    // target: a private folder, so no one can put a link in its place, and a
+    // file the library creates, so it gets the user's usual permissions.
     TImpl()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "tarvilex-sheet-XXXXXX").string();
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
-        const int fd = ::mkstemp(name.data());
-        if (fd < 0) Fail("Cannot create a temporary file in " + std::filesystem::temp_directory_path().string());
-        ::close(fd);
-        TempPath = name.data();
+        if (!::mkdtemp(name.data())) Fail("Cannot create a temporary folder in " + std::filesystem::temp_directory_path().string());
+        TempFolder = name.data();
+        TempPath = TempFolder + "/book.xlsx";
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         Book = workbook_new_opt(TempPath.c_str(), &options);
@@ -531,8 +534,10 @@ struct TSpreadsheet::TImpl {
         if (Book) lxw_workbook_free(Book);
         Book = nullptr;
         Sheet = nullptr;
-        if (!TempPath.empty()) std::remove(TempPath.c_str());
-        TempPath.clear();
+        if (TempFolder.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(TempFolder, ec);
+        TempFolder.clear();
     }
 
     TCell &Touch(int row, int column)
@@ -689,18 +694,18 @@ struct TSpreadsheet::TImpl {
     // General cell gives the cell a matching number format.
     void AssignValue(TCell &cell, const std::string &value)
     {
-        TCellStyle style = Styles[cell.Style];
+        const std::string &numberFormat = Styles[std::size_t(cell.Style)].NumberFormat;
         cell.Text.clear();
         cell.Number = 0;
         cell.Kind = TCell::TKind::Empty;
         if (value.empty()) return;
-        if (style.NumberFormat == "@") {
+        if (numberFormat == "@") {
             cell.Kind = TCell::TKind::Text;
             cell.Text = CleanText(value, kMaxTextChars, true);
             return;
         }
         const std::string_view typed = Trimmed(value);
-        const char decimalSign = DecimalSignOf(style.NumberFormat);
+        const char decimalSign = DecimalSignOf(numberFormat);
         std::optional<double> number = ParseNumber(typed, '.');
         if (!number && decimalSign != '.') number = ParseNumber(typed, decimalSign);
         if (number) {
@@ -718,7 +723,8 @@ struct TSpreadsheet::TImpl {
         if (number) {
             cell.Kind = TCell::TKind::Number;
             cell.Number = *number;
-            if (style.NumberFormat.empty()) {
+            if (numberFormat.empty()) {
+                TCellStyle style = Styles[std::size_t(cell.Style)];
                 style.NumberFormat = autoFormat;
                 cell.Style = Intern(style);
             }
