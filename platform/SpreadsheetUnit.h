@@ -73,6 +73,7 @@ public:
     // "=SUM(...)" of R1C1 references; stored in A1 form with the sum of the
     // referenced cells written so far as its value.
     void SetFormulaR1C1(const std::string &formula) const;
+    // At most eight rows high; a range overlapping another merge is refused.
     void Merge() const;
     void SetFont(const TSheetFont &font) const;
     // Borders(edge) of the range: the cells along that side of it.
@@ -95,6 +96,8 @@ private:
 };
 
 // The application, its one new workbook and that workbook's only sheet.
+// Rows are written in order: touching a row writes every row more than seven
+// above it, and a written row can no longer change (TSpreadsheetError).
 class TSpreadsheet {
 public:
     static constexpr int MaxRows = 1048576;
