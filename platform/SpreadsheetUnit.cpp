@@ -822,7 +822,8 @@ TSheetRange::TSheetRange(TSpreadsheet &sheet, int row1, int column1, int row2, i
         throw TSpreadsheetRowLimitError(std::string(kUnit) + "Row " + std::to_string(Row2) + " is below the last row of a sheet (" +
                                         std::to_string(TSpreadsheet::MaxRows) + ")");
     if (Row1 < 1 || Column1 < 1 || Column2 > TSpreadsheet::MaxColumns)
-        Fail("No cell at row " + std::to_string(row1) + ", column " + std::to_string(column1));
+        Fail("Range outside the sheet: rows " + std::to_string(row1) + " to " + std::to_string(row2) + ", columns " +
+             std::to_string(column1) + " to " + std::to_string(column2));
 }
 
 namespace {
