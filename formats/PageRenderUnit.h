@@ -64,6 +64,8 @@ struct TPageRows {
 
 // Page n (1-based) of the paginated list. The context's page number and
 // page count are taken from n and the pagination; the rest is the caller's.
+// Flowing bands are drawn where the layout puts them, whatever their stored
+// `top`: the format is only read, so several outputs may share it.
 void DrawPage(QPainter &canvas, pugi::xml_node format, const TPagination &pages, int n,
               const TPageContext &context, const TValueProviders &providers, const TPageRows &rows);
 // The same into a new page picture of the sheet's size.
