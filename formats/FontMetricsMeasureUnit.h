@@ -4,6 +4,7 @@
 // them, so texts take the room the formats were laid out for. Sizes are page
 // units (0.1 mm): a font of p points is p × 254 / 72 units high as a cell
 // height (ascent plus descent), which is how the format files mean it.
+// Fonts need a Qt Gui application (the offscreen platform will do).
 #include "formats/TextMeasureUnit.h"
 
 #include <QFont>

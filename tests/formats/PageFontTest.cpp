@@ -54,7 +54,7 @@ TEST_F(PageFont, PointsBecomeCellHeightsInPageUnits)
         // The drawn font is that tall from ascent to descent, up to the rounding of its pixel size.
         for (const char *name : {"Times New Roman", "Arial", "Calibri"}) {
             const QFontMetricsF metrics(formats::PageFont({name, c.Points, dictionary::fsBold}));
-            EXPECT_NEAR(metrics.ascent() + metrics.descent(), c.Height, 0.6 + c.Height * 0.02) << name << " " << c.Points;
+            EXPECT_NEAR(metrics.ascent() + metrics.descent(), c.Height, 0.75) << name << " " << c.Points;
         }
     }
 }
