@@ -4,6 +4,8 @@
 // the four value providers through which the open list answers for the
 // current record, group or the whole list. Printing, the writers and the
 // previews share these rules.
+#include "formats/ProductVersionUnit.h"
+
 #include <pugixml.hpp>
 
 #include <functional>
@@ -21,7 +23,7 @@ struct TPageContext {
     std::string PageCount;      // "@" of "pageinfo" texts
     std::string RecordCount;    // "#" of "pageinfo" texts
     std::string ListId;
-    std::string ProductName;
+    std::string ProductName = formats::ProductName();   // "pagefooter"
 };
 
 // Each returns the text of a cell for the row the output has just read.

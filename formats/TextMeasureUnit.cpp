@@ -23,13 +23,19 @@ const TTextMeasure &DefaultTextMeasure()
     return measure;
 }
 
-TTextFont EffectiveFont(pugi::xml_node element)
+pugi::xml_node FontSourceOf(pugi::xml_node element)
 {
     pugi::xml_node e = element;
     while (e && e.type() == pugi::node_element && std::string_view(e.attribute("parentfont").value()) == "True")
         e = e.parent();
+    return e && e.type() == pugi::node_element ? e : pugi::xml_node();
+}
+
+TTextFont EffectiveFont(pugi::xml_node element)
+{
+    const pugi::xml_node e = FontSourceOf(element);
     TTextFont font;
-    if (!e || e.type() != pugi::node_element) return font;
+    if (!e) return font;
     if (pugi::xml_attribute name = e.attribute("fontname")) font.Name = name.value();
     if (pugi::xml_attribute size = e.attribute("fontsize")) {
         try {

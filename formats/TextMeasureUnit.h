@@ -1,8 +1,8 @@
 #pragma once
 // Width of a text as a cell would draw it, for sharing a band's width out by
-// its texts. The formats code stays free of a GUI toolkit: the drawing side
-// supplies a measure from real font metrics, while the default counts
-// characters so that default formats come out the same on every machine.
+// its texts. The page painter's fonts give a measure from real font metrics
+// (TFontMetricsMeasure), while the default counts characters so that default
+// formats come out the same on every machine.
 #include "dictionary/LanguageUnit.h"
 
 #include <pugixml.hpp>
@@ -38,8 +38,11 @@ const TTextMeasure &DefaultTextMeasure();   // a TCharacterCountMeasure
 
 int CharacterCount(std::string_view utf8);
 
-// The font an element draws with: its own four font attributes, or, while
-// `parentfont` is "True", those of the nearest ancestor that has its own.
+// The element whose font attributes an element draws with: itself, or, while
+// `parentfont` is "True", its nearest ancestor that has a font of its own
+// (null when the chain leaves the document).
+pugi::xml_node FontSourceOf(pugi::xml_node element);
+// The font an element draws with: the four font attributes of its font source.
 TTextFont EffectiveFont(pugi::xml_node element);
 
 }  // namespace formats

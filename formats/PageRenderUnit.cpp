@@ -1,0 +1,366 @@
+#include "formats/PageRenderUnit.h"
+
+#include "dictionary/LanguageUnit.h"
+#include "formats/FontMetricsMeasureUnit.h"
+#include "formats/FormatGeometryUnit.h"
+#include "formats/ListFormatModuleUnit.h"
+#include "platform/CodePageUnit.h"
+#include "platform/XmlDocumentUnit.h"
+
+#include <QColor>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+#include <QPoint>
+#include <QRect>
+
+#include <string_view>
+
+namespace formats {
+
+namespace {
+
+// What a drawing reads besides the element tree; all borrowed.
+struct TSources {
+    pugi::xml_node Format;
+    const TPageContext &Context;
+    const TValueProviders &Providers;
+};
+
+constexpr std::size_t MaxTextLength = 255;   // characters drawn of a cell, the two spaces included
+
+bool IsTrue(pugi::xml_node node, const char *name)
+{
+    return std::string_view(node.attribute(name).value()) == "True";
+}
+
+QColor ColorOf(std::uint32_t stored)
+{
+    return QColor(int(stored & 0xFF), int((stored >> 8) & 0xFF), int((stored >> 16) & 0xFF));
+}
+
+std::uint32_t ColorAttribute(pugi::xml_node node, const char *name)
+{
+    return std::uint32_t(IntegerAttribute(node, name)) & 0xFFFFFF;
+}
+
+Qt::Alignment AlignmentOf(int bits)
+{
+    Qt::Alignment alignment;
+    switch (bits & 3) {
+    case 1: alignment = Qt::AlignHCenter; break;
+    case 2: alignment = Qt::AlignRight; break;
+    default: alignment = Qt::AlignLeft; break;
+    }
+    switch (bits & 12) {
+    case 4: alignment |= Qt::AlignVCenter; break;
+    case 8: alignment |= Qt::AlignBottom; break;
+    default: alignment |= Qt::AlignTop; break;
+    }
+    return alignment;
+}
+
+std::string ReplaceEvery(std::string_view text, char from, std::string_view to)
+{
+    std::string result;
+    for (char c : text) {
+        if (c == from)
+            result += to;
+        else
+            result += c;
+    }
+    return result;
+}
+
+std::string FirstCharacters(const std::string &utf8, std::size_t count)
+{
+    std::size_t end = 0;
+    for (std::size_t n = 0; n < count && end < utf8.size(); ++n) platform::NextUtf8(utf8, end);
+    return utf8.substr(0, end);
+}
+
+// The value an element's text is made from, by its `fieldid`.
+std::string ValueOf(pugi::xml_node element, const TSources &in)
+{
+    const std::string_view id = element.attribute("fieldid").value();
+    const TPageContext &c = in.Context;
+    if (id == "pagenumber" || id == "pageinfo") return std::to_string(c.PageNumber);
+    if (id == "date") return c.DateText;
+    if (id == "firm") return c.Firm;
+    if (id == "period") return c.PeriodText;
+    if (id == "title") return dictionary::SelectLanguagePart(in.Format.attribute("title").value());
+    if (id == "remark") return c.Remark;
+    if (id == "pagefooter") return c.ProductName;
+    if (id == "listid") return c.ListId;
+    return GetCellValue(element, in.Providers);
+}
+
+std::string TextOf(pugi::xml_node element, const TSources &in)
+{
+    std::string fixed = TranslatedFixText(element);
+    if (std::string_view(element.attribute("fieldid").value()) == "pageinfo")
+        fixed = ReplaceEvery(ReplaceEvery(fixed, '@', in.Context.PageCount), '#', in.Context.RecordCount);
+    return FillPlaceholder(fixed, ValueOf(element, in));
+}
+
+void DrawFrame(QPainter &canvas, pugi::xml_node element, const QRect &r)
+{
+    const int penWidth = IntegerAttribute(element, "penwidth");
+    if (penWidth <= 0) return;
+    canvas.setPen(QPen(ColorOf(ColorAttribute(element, "pencolor")), penWidth, Qt::SolidLine, Qt::RoundCap,
+                       Qt::RoundJoin));
+    canvas.setBrush(Qt::NoBrush);
+    const int l = r.left(), t = r.top(), rt = l + r.width(), b = t + r.height();
+    const bool top = IsTrue(element, "topframe"), bottom = IsTrue(element, "bottomframe");
+    const bool left = IsTrue(element, "leftframe"), right = IsTrue(element, "rightframe");
+    if (top && bottom && left && right) {
+        const QPoint outline[] = {{l, t}, {l, b}, {rt, b}, {rt, t}, {l, t}};
+        canvas.drawPolyline(outline, 5);
+        return;
+    }
+    if (top) canvas.drawLine(l, t, rt, t);
+    if (bottom) canvas.drawLine(l, b, rt, b);
+    if (left) canvas.drawLine(l, t, l, b);
+    if (right) canvas.drawLine(rt, t, rt, b);
+}
+
+void DrawText(QPainter &canvas, pugi::xml_node element, const QRect &r, const TSources &in)
+{
+    const std::string filled = TextOf(element, in);
+    const TCellFont font = ResolveFont(element);
+    // Two spaces draw nothing, unless a line runs under or through them.
+    if (filled.empty() && !(font.Font.Styles & (dictionary::fsUnderline | dictionary::fsStrikeOut))) return;
+    const int margin = IntegerAttribute(element, "margin");
+    const QRect box(r.left() + margin, r.top() + margin, r.width() - 2 * margin, r.height() - 2 * margin);
+    if (box.width() <= 0 || box.height() <= 0) return;
+    const QFont qfont = PageFont(font.Font);
+    const QString text = QString::fromStdString(FirstCharacters(" " + filled + " ", MaxTextLength));
+    const QString shown = QFontMetricsF(qfont).elidedText(text, Qt::ElideRight, box.width());
+    canvas.setFont(qfont);
+    canvas.setPen(ColorOf(font.Color));
+    // Outside the box the text is clipped, as a single line drawn into a cell is.
+    canvas.drawText(box, int(AlignmentOf(IntegerAttribute(element, "alignment"))) | Qt::TextSingleLine, shown);
+}
+
+// A flowing band is drawn at its place on the page, whatever its stored `top`.
+void Draw(QPainter &canvas, int x, int y, pugi::xml_node element, bool ignoreTop, const TSources &in)
+{
+    if (!element || element.type() != pugi::node_element || !IsVisible(element)) return;
+    const int left = x + IntegerAttribute(element, "left");
+    const int top = y + (ignoreTop ? 0 : IntegerAttribute(element, "top"));
+    const QRect r(left, top, IntegerAttribute(element, "width"), IntegerAttribute(element, "height"));
+    if (std::string_view(element.name()) != "page") {
+        if (IsTrue(element, "isbackground")) canvas.fillRect(r, ColorOf(ColorAttribute(element, "brushcolor")));
+        DrawFrame(canvas, element, r);
+        DrawText(canvas, element, r, in);
+    }
+    for (pugi::xml_node child : platform::ElementChildren(element)) Draw(canvas, left, top, child, false, in);
+}
+
+pugi::xml_node Band(pugi::xml_node format, const std::string &name)
+{
+    return PageOf(format).child(name.c_str());
+}
+
+QPoint PageOrigin(pugi::xml_node format)
+{
+    const pugi::xml_node page = PageOf(format);
+    return {IntegerAttribute(page, "left"), IntegerAttribute(page, "top")};
+}
+
+void DrawBandAtPage(QPainter &canvas, pugi::xml_node format, const char *band, const TSources &in)
+{
+    const QPoint origin = PageOrigin(format);
+    Draw(canvas, origin.x(), origin.y(), Band(format, band), false, in);
+}
+
+void DrawLogo(QPainter &canvas, pugi::xml_node format)
+{
+    const QImage logo = LogoBitmap();
+    if (logo.isNull()) return;
+    const QPoint origin = PageOrigin(format);
+    const QRect target(origin.x(), origin.y(), int(RoundHalfEven(3LL * logo.width(), 2)),
+                       int(RoundHalfEven(3LL * logo.height(), 2)));
+    canvas.drawImage(target, logo);
+}
+
+void PrepareCanvas(QPainter &canvas)
+{
+    canvas.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    canvas.setBackgroundMode(Qt::TransparentMode);
+}
+
+template <typename TDraw>
+QPicture Record(pugi::xml_node format, TDraw draw)
+{
+    QPicture picture;
+    {
+        QPainter canvas(&picture);
+        draw(canvas);
+    }
+    picture.setBoundingRect(QRect(QPoint(0, 0), SheetSize(format)));
+    return picture;
+}
+
+}  // namespace
+
+TCellFont ResolveFont(pugi::xml_node element)
+{
+    TCellFont font;
+    font.Font = EffectiveFont(element);
+    if (const pugi::xml_node source = FontSourceOf(element)) font.Color = ColorAttribute(source, "fontcolor");
+    return font;
+}
+
+void DrawElement(QPainter &canvas, int x, int y, pugi::xml_node element, pugi::xml_node format,
+                 const TPageContext &context, const TValueProviders &providers)
+{
+    Draw(canvas, x, y, element, false, {format, context, providers});
+}
+
+QImage LogoBitmap()
+{
+    static const QImage logo(QStringLiteral(":/TARVILEXLOGO"));
+    return logo;
+}
+
+void DrawPageHeader(QPainter &canvas, pugi::xml_node format, const TPageContext &context,
+                    const TValueProviders &providers)
+{
+    DrawBandAtPage(canvas, format, "pageheader", {format, context, providers});
+    DrawLogo(canvas, format);
+}
+
+void DrawPageHeader1(QPainter &canvas, pugi::xml_node format, const TPageContext &context,
+                     const TValueProviders &providers)
+{
+    DrawBandAtPage(canvas, format, "pageheader1", {format, context, providers});
+}
+
+void DrawPageFooter(QPainter &canvas, pugi::xml_node format, const TPageContext &context,
+                    const TValueProviders &providers)
+{
+    DrawBandAtPage(canvas, format, "pagefooter", {format, context, providers});
+}
+
+void DrawPage(QPainter &canvas, pugi::xml_node format, const TPagination &pages, int n,
+              const TPageContext &context, const TValueProviders &providers, const TPageRows &rows)
+{
+    const std::span<const TPlanEntry> entries = pages.Page(n);   // raises for a page that does not exist
+    TPageContext page = context;
+    page.PageNumber = n;
+    page.PageCount = std::to_string(pages.PageCount());
+    const TSources in{format, page, providers};
+    PrepareCanvas(canvas);
+
+    DrawPageHeader(canvas, format, page, providers);
+    const bool header1 = n == 1 || !FirstPageOnly(format);
+    if (header1) DrawPageHeader1(canvas, format, page, providers);
+    DrawPageFooter(canvas, format, page, providers);
+
+    const QPoint origin = PageOrigin(format);
+    const int x = origin.x();
+    int y = origin.y() + BandHeight(format, "pageheader") + (header1 ? BandHeight(format, "pageheader1") : 0);
+    const auto draw = [&](const std::string &band, int height) {
+        Draw(canvas, x, y, Band(format, band), true, in);
+        y += height;
+    };
+    const auto readGroup = [&](const TPlanEntry &e) {
+        if (rows.ReadGroup) rows.ReadGroup(e.First, e.Level);
+    };
+    for (const TPlanEntry &e : entries) {
+        switch (e.Kind) {
+        case TEntryKind::ColumnHeader: draw("header", BandHeight(format, "header")); break;
+        case TEntryKind::Items:
+            for (std::int32_t i = 0; i < e.Count; ++i) {
+                if (rows.ReadRow) rows.ReadRow(e.First + i, e.Level);
+                draw("item", BandHeight(format, "item"));
+            }
+            break;
+        case TEntryKind::GroupHeader:
+            readGroup(e);
+            draw(ControlBreakBandName(e.Level), ControlBreakHeight(format, e.Level));
+            break;
+        case TEntryKind::Subtotal:
+            readGroup(e);
+            draw(SubtotalBandName(e.Level), SubtotalHeight(format, e.Level));
+            break;
+        case TEntryKind::End: draw("total", BandHeight(format, "total")); break;
+        default: break;   // page ends close the span; unknown kinds are skipped
+        }
+    }
+}
+
+QPicture RenderPage(pugi::xml_node format, const TPagination &pages, int n, const TPageContext &context,
+                    const TValueProviders &providers, const TPageRows &rows)
+{
+    return Record(format, [&](QPainter &canvas) { DrawPage(canvas, format, pages, n, context, providers, rows); });
+}
+
+TPageContext SamplePageContext(pugi::xml_node format, std::string firm)
+{
+    const std::string separator = SeparatorText(platform::AttributeText(format, "dateseparator"));
+    const std::string today =
+        ReplaceSeparator(dictionary::FormatDate(dictionary::Today()), dictionary::StartupDateSeparator(), separator);
+    TPageContext context;
+    context.PageNumber = 1;
+    context.DateText = today;
+    context.Firm = std::move(firm);
+    context.Remark = MissingValueText;
+    context.PeriodText = today + " - " + today;
+    context.PageCount = "100";
+    context.RecordCount = "10000";
+    context.ListId = platform::AttributeText(format, "listfilename");
+    return context;
+}
+
+void DrawSamplePage(QPainter &canvas, pugi::xml_node format, const TPageContext &context)
+{
+    const TValueProviders none;
+    const TSources in{format, context, none};
+    PrepareCanvas(canvas);
+    DrawPageHeader(canvas, format, context, none);
+    DrawPageHeader1(canvas, format, context, none);
+
+    const QPoint origin = PageOrigin(format);
+    int y = origin.y() + BandHeight(format, "pageheader") + BandHeight(format, "pageheader1");
+    const auto stack = [&](const std::string &name) {
+        const pugi::xml_node band = Band(format, name);
+        if (!band) return;
+        Draw(canvas, origin.x(), y, band, true, in);
+        SetAttribute(band, "top", y - origin.y());
+        y += BandHeight(format, name.c_str());
+    };
+    const int levels = ControlBreakCount(format);
+    for (int k = 0; k < levels; ++k) stack(ControlBreakBandName(k));
+    stack("header");
+    stack("item");
+    for (int k = levels - 1; k >= 0; --k) stack(SubtotalBandName(k));
+    stack("total");
+    DrawPageFooter(canvas, format, context, none);
+}
+
+QPicture RenderSamplePage(pugi::xml_node format, const TPageContext &context)
+{
+    return Record(format, [&](QPainter &canvas) { DrawSamplePage(canvas, format, context); });
+}
+
+QSize SheetSize(pugi::xml_node format)
+{
+    return {IntegerAttribute(format, "width"), IntegerAttribute(format, "height")};
+}
+
+void PlayPagePicture(QPainter &canvas, const QPicture &picture, const QRectF &target)
+{
+    const QRect sheet = picture.boundingRect();
+    const QPaintDevice *device = canvas.device();
+    if (sheet.isEmpty() || !device || device->logicalDpiX() <= 0 || device->logicalDpiY() <= 0) return;
+    canvas.save();
+    canvas.translate(target.topLeft());
+    canvas.scale(target.width() / sheet.width() * picture.logicalDpiX() / device->logicalDpiX(),
+                 target.height() / sheet.height() * picture.logicalDpiY() / device->logicalDpiY());
+    canvas.drawPicture(0, 0, picture);
+    canvas.restore();
+}
+
+}  // namespace formats
