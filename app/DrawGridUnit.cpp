@@ -245,6 +245,12 @@ int TDrawGrid::BoundaryAt(int x) const
     return -1;
 }
 
+void TDrawGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const int row = RowAt(event->position().toPoint().y());
+    if (event->button() == Qt::LeftButton && row > 0) emit RowDoubleClicked(row);
+}
+
 void TDrawGrid::mousePressEvent(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();

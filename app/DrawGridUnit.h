@@ -49,6 +49,7 @@ signals:
     void MouseReleased();
     void KeyReleased();
     void ColWidthChanged(int column);
+    void RowDoubleClicked(int row);
 
 protected:
     // Called once per painted data row (1-based) before its cells are drawn.
@@ -62,6 +63,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 

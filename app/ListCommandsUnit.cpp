@@ -6,6 +6,8 @@
 #include "app/ShowListInfoUnit.h"
 #include "dictionary/LanguageUnit.h"
 
+#include "model/TarvilexDataModuleUnit.h"
+
 #include <QMessageBox>
 #include <QPlainTextEdit>
 
@@ -19,8 +21,10 @@ namespace {
 QString Q(const std::string &text) { return QString::fromStdString(text); }
 
 // Runs the command; its failure is reported where the user started it.
+// The box leads with what could not be shown, of which file; the raised
+// message follows as its detail.
 template <typename Create>
-std::string RunModal(QWidget *parent, bool quietMessages, Create create)
+std::string RunModal(QWidget *parent, bool quietMessages, const std::string &what, Create create)
 {
     std::string error;
     try {
@@ -28,8 +32,12 @@ std::string RunModal(QWidget *parent, bool quietMessages, Create create)
     } catch (const std::exception &e) {
         error = e.what();
     }
-    if (!error.empty() && !quietMessages)
-        QMessageBox::critical(parent, Q(dictionary::Translate("_Error")), Q(error));
+    if (!error.empty()) model::WriteLogLineQuietly(error);
+    if (!error.empty() && !quietMessages) {
+        QMessageBox box(QMessageBox::Critical, Q(dictionary::Translate("_Error")), Q(what), QMessageBox::Ok, parent);
+        box.setInformativeText(Q(error));
+        box.exec();
+    }
     return error;
 }
 
@@ -61,12 +69,15 @@ std::unique_ptr<TShowConditionForm> CreateConditionForm(QWidget *parent, documen
 
 std::string ShowListInfo(QWidget *parent, document::TDataModules &modules, const document::TOpenList &list, bool quietMessages)
 {
-    return RunModal(parent, quietMessages, [&] { return CreateListInfoForm(parent, modules, list); });
+    return RunModal(parent, quietMessages, dictionary::Translate("_ListInfoCannotBeShown") + ": " + list.FileName,
+                    [&] { return CreateListInfoForm(parent, modules, list); });
 }
 
-std::string ShowListingConditions(QWidget *parent, document::TDataModules &modules, bool quietMessages)
+std::string ShowListingConditions(QWidget *parent, document::TDataModules &modules, const document::TOpenList &list,
+                                  bool quietMessages)
 {
-    return RunModal(parent, quietMessages, [&] { return CreateConditionForm(parent, modules); });
+    return RunModal(parent, quietMessages, dictionary::Translate("_ConditionsCannotBeShown") + ": " + list.FileName,
+                    [&] { return CreateConditionForm(parent, modules); });
 }
 
 }  // namespace app

@@ -27,6 +27,7 @@ std::unique_ptr<TShowConditionForm> CreateConditionForm(QWidget *parent, documen
 // in an error box (none when quietMessages) and no dialog; the result is that
 // message, "" when the dialog was shown.
 std::string ShowListInfo(QWidget *parent, document::TDataModules &modules, const document::TOpenList &list, bool quietMessages = false);
-std::string ShowListingConditions(QWidget *parent, document::TDataModules &modules, bool quietMessages = false);
+std::string ShowListingConditions(QWidget *parent, document::TDataModules &modules, const document::TOpenList &list,
+                                  bool quietMessages = false);
 
 }  // namespace app

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSet>
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QScrollArea>
@@ -39,6 +40,28 @@ namespace {
 
 QString Q(const std::string &text) { return QString::fromStdString(text); }
 QString Tr(const char *key) { return Q(dictionary::Translate(key)); }
+
+// Alt + a letter for every menu and entry, in either language: the first
+// letter of each caption that its menu has not given to another entry.
+void AssignMnemonics(const QList<QAction *> &actions)
+{
+    QSet<QChar> taken;
+    for (QAction *action : actions) {
+        if (action->isSeparator()) continue;
+        QString text = action->text();
+        if (!text.contains('&')) {
+            for (int i = 0; i < text.size(); ++i) {
+                const QChar letter = text[i].toLower();
+                if (!text[i].isLetter() || taken.contains(letter)) continue;
+                taken.insert(letter);
+                text.insert(i, '&');
+                action->setText(text);
+                break;
+            }
+        }
+        if (QMenu *menu = action->menu()) AssignMnemonics(menu->actions());
+    }
+}
 
 QFont BoldFont(int pixelHeight)
 {
@@ -63,7 +86,13 @@ TListViewForm::TListViewForm(document::TDataModules &modules, QWidget *parent)
     CreatePanels();
     ConnectViews();
     connect(Runner, &output::TOutputRunner::Finished, this, &TListViewForm::OutputEnded);
+    Translate();
+}
+
+void TListViewForm::Translate()
+{
     dictionary::TranslateWindow(this);
+    AssignMnemonics(menuBar()->actions());
 }
 
 TListViewForm::~TListViewForm()
@@ -91,6 +120,7 @@ void TListViewForm::CreateMenus()
     FileMenu = menuBar()->addMenu("_FileMenu");
     FileMenu->setObjectName("FileMenu");
     OpenMenu = action(FileMenu, "OpenMenu", "_Open");
+    OpenMenu->setShortcut(QKeySequence::Open);
     connect(OpenMenu, &QAction::triggered, this, &TListViewForm::OpenMenuClick);
     FileMenu->addSeparator();
     PrintingMenu = action(FileMenu, "PrintingMenu", "_Printing");
@@ -105,6 +135,14 @@ void TListViewForm::CreateMenus()
     connect(CSVMenu, &QAction::triggered, this, &TListViewForm::CSVMenuClick);
     ExcelMenu = action(WriteOutMenu, "ExcelMenu", "_ExcelFormatFile");
     ExcelMenu->setVisible(false);
+    // Entries whose output this version cannot write yet say so.
+    for (QAction *pending : {PrintingMenu, PDFMenu, ExcelMenu})
+        connect(pending, &QAction::triggered, this, &TListViewForm::NotAvailableClick);
+    FileMenu->addSeparator();
+    ExitMenu = action(FileMenu, "ExitMenu", "_Exit");
+    ExitMenu->setShortcut(QKeySequence::Quit);
+    ExitMenu->setMenuRole(QAction::QuitRole);
+    connect(ExitMenu, &QAction::triggered, this, &QWidget::close);
 
     ViewMenu = menuBar()->addMenu("_View");
     ViewMenu->setObjectName("ViewMenu");
@@ -126,9 +164,13 @@ void TListViewForm::CreateMenus()
     SetColumnWidthMenu->setCheckable(true);
     SetColumnWidthMenu->setChecked(true);
     ViewMenu->addSeparator();
+    SummMenu->setEnabled(false);
+    ViewListInfoMenu->setEnabled(false);
+    ConditionsMenu->setEnabled(false);
     SubFieldsMenu = ViewMenu->addMenu("_SummSubFields");
     SubFieldsMenu->setObjectName("SubFieldsMenu");
     struct TSubField { QAction **Entry; const char *Name; const char *Caption; bool Ticked; };
+    SubFieldsMenu->setEnabled(false);
     const TSubField subFields[] = {
         {&CounterMenu, "CounterMenu", "_Piece", true},
         {&ImpulseMenu, "ImpulseMenu", "_Impulse", false},
@@ -268,6 +310,7 @@ bool TListViewForm::OpenListFile(const std::string &path)
     }
     LastErrorText.clear();
     ScreenFormat = document::LoadScreenFormat(OpenList, Modules);
+    GroupBox4->setVisible(false);
     ShowOpenList();
     return true;
 }
@@ -276,12 +319,17 @@ void TListViewForm::ShowOpenList()
 {
     document::TOpenList &list = OpenList;
     // The window speaks the language of the list it shows.
-    dictionary::TranslateWindow(this);
+    Translate();
     setWindowTitle(Tr("_ListViewForm") + " - [" + Q(platform::ExtractFileName(list.FileName)) + "]");
     Panel6->setText(Q(list.ListTitle));
     View.Loading = true;
     StatusBar1Panel->setText(Tr("_NumberOfItemRecords") + ": " + QString::number(list.Header.RecordCount));
+    ViewListInfoMenu->setEnabled(true);
+    ConditionsMenu->setEnabled(true);
+    SubFieldsMenu->setEnabled(list.HasRecords());
     if (!list.HasRecords()) {
+        SummMenu->setEnabled(false);
+        ItemizeMenu->setEnabled(false);
         Panel1Layout->setCurrentWidget(EmptyListLabel);
         WriteOutMenu->menuAction()->setVisible(false);
         PrintingMenu->setVisible(false);
@@ -328,6 +376,7 @@ void TListViewForm::ConnectViews()
     connect(DrawGrid1, &TDrawGrid::KeyReleased, this, &TListViewForm::RefreshRowStatus);
     connect(DrawGrid1, &TDrawGrid::MousePressed, this, &TListViewForm::RefreshRowStatus);
     connect(DrawGrid1, &TDrawGrid::MouseReleased, this, &TListViewForm::StoreColumnWidths);
+    connect(DrawGrid1, &TDrawGrid::RowDoubleClicked, this, &TListViewForm::DrawGrid1DoubleClick);
     connect(ControlBreakPanel, &TControlBreakPanel::LevelSplitterMoved, this, [this] {
         StoreLevelHeights();
         FitLevelContainer();
@@ -404,8 +453,12 @@ void TListViewForm::SelectLevelGroup(int level)
     group.Last = controlBreak.Last;
     const auto *counters = controlBreak.Buffer();
     group.Counters.assign(counters, counters + std::size_t(OpenList.SlotCount) * model::CounterSlotSize);
-    View.ControlBreakTotal = group.Counters;
-    HeaderControl2->update();
+    // The box totals the group the grid itemizes: the one chosen at level D - 1,
+    // whatever the deeper levels select after it.
+    if (level == View.ShownDepth - 1) {
+        View.ControlBreakTotal = group.Counters;
+        HeaderControl2->update();
+    }
     if (level + 1 < levels) {
         const auto &next = *OpenList.Display.ControlBreaks[std::size_t(level + 1)];
         ControlBreakPanel->Grid(level + 1)->SetRange(next.Position + std::int64_t(group.First - 1) * next.FullLength(),
@@ -449,7 +502,11 @@ void TListViewForm::SummMenuClick()
 {
     if (View.ShownDepth <= 0) return;
     if (View.ShownDepth == 1) GroupBox4->setVisible(false);
-    SetShownDepth(View.ShownDepth - 1);
+    const int shown = View.ShownDepth - 1;   // the level whose entries the grid lists now
+    const std::int64_t selected = Selected.at(std::size_t(shown)).Entry;
+    SetShownDepth(shown);
+    // The group that was itemized stays the current row.
+    if (selected > 0) DrawGrid1->SetRow(int(selected - DrawGrid1->RangeFirst()));
     DrawGrid1->SetHeaderRowHeight(3 * DrawGrid1->DefaultRowHeight());
     ItemizeMenu->setEnabled(true);
     SubFieldsMenu->menuAction()->setVisible(true);
@@ -462,6 +519,9 @@ void TListViewForm::ItemizeMenuClick()
     const int levels = OpenList.LevelCount();
     if (View.ShownDepth >= levels) return;
     GroupBox4->setVisible(true);
+    // The grid's current row is the group to itemize (1-based entry of level D).
+    const int level = View.ShownDepth;
+    const std::int64_t entry = DrawGrid1->RangeFirst() + std::max(1, DrawGrid1->Row());
     SetShownDepth(View.ShownDepth + 1);
     SummMenu->setEnabled(true);
     if (View.ShownDepth == levels) {
@@ -471,8 +531,17 @@ void TListViewForm::ItemizeMenuClick()
             SubFieldsMenu->menuAction()->setVisible(false);
         }
     }
-    SelectFirstGroups();
+    const std::int64_t parentFirst = level == 0 ? 1 : Selected.at(std::size_t(level - 1)).First;
+    ControlBreakPanel->Grid(level)->SetRow(int(entry - parentFirst + 1));
+    SelectLevelGroup(level);
     ApplyScreenFormat();
+}
+
+void TListViewForm::DrawGrid1DoubleClick(int row)
+{
+    if (DrawGrid1->DetailView() || row < 1) return;
+    DrawGrid1->SetRow(row);
+    ItemizeMenuClick();
 }
 
 void TListViewForm::ShowControlbreaksMenuClick()
@@ -509,6 +578,9 @@ void TListViewForm::AlternateColorsMenuClick()
 
 void TListViewForm::SubFieldMenuClick()
 {
+    // The zone columns always show one counter at least.
+    if (std::none_of(SubFieldEntries.begin(), SubFieldEntries.end(), [](QAction *entry) { return entry->isChecked(); }))
+        if (auto *entry = qobject_cast<QAction *>(sender())) entry->setChecked(true);
     RebuildSubFields();
     if (View.AutomaticWidths)
         for (int c = DrawGrid1->LeftCol(); c < DrawGrid1->ColCount(); ++c) DrawGrid1->SetColWidth(c, 20);
@@ -593,10 +665,14 @@ void TListViewForm::StoreLevelColumnWidths(int level)
         .StoreLevelColumnWidths(View.ShownDepth, level, ControlBreakPanel->PanelHeight(level), widths);
 }
 
-void TListViewForm::ShowError(const std::string &text)
+// A translated sentence that says what failed and names the file, then the
+// raised message as its detail.
+void TListViewForm::ShowError(const std::string &sentence, const std::string &detail)
 {
     if (QuietMessages) return;
-    QMessageBox::critical(this, Tr("_Error"), Q(text));
+    QMessageBox box(QMessageBox::Critical, Tr("_Error"), Q(sentence), QMessageBox::Ok, this);
+    if (!detail.empty()) box.setInformativeText(Q(detail));
+    box.exec();
 }
 
 void TListViewForm::OpenChosenFile(const std::string &path)
@@ -606,8 +682,7 @@ void TListViewForm::OpenChosenFile(const std::string &path)
         if (!QuietMessages) QMessageBox::warning(this, windowTitle(), Q(LastErrorText));
         return;
     }
-    GroupBox4->setVisible(false);
-    if (!OpenListFile(path)) ShowError(dictionary::Translate("_CannotOpenList") + "\n\n" + LastErrorText);
+    if (!OpenListFile(path)) ShowError(dictionary::Translate("_CannotOpenList") + ": " + path, LastErrorText);
 }
 
 void TListViewForm::OpenMenuClick()
@@ -624,7 +699,7 @@ void TListViewForm::ViewListInfoMenuClick()
 
 void TListViewForm::ConditionsMenuClick()
 {
-    LastErrorText = ShowListingConditions(this, Modules, QuietMessages);
+    LastErrorText = ShowListingConditions(this, Modules, OpenList, QuietMessages);
 }
 
 void TListViewForm::CSVMenuClick()
@@ -652,7 +727,7 @@ void TListViewForm::StartCsvOutput(const std::string &target)
     } catch (const std::exception &e) {
         LastMessageText = e.what();
         model::WriteLogLineQuietly("ListViewUnit: CSV output not started: " + LastMessageText);
-        ShowError(dictionary::Translate("_Error") + ": " + target + "\n\n" + LastMessageText);
+        ShowError(dictionary::Translate("_CSVOutputFailed") + ": " + target, LastMessageText);
         return;
     }
     SetOutputMenusEnabled(false);
@@ -686,13 +761,19 @@ void TListViewForm::OutputEnded(const output::TOutputResult &result)
     case output::TOutputOutcome::Failed:
         LastMessageText = result.Error;
         model::WriteLogLineQuietly("ListViewUnit: CSV output failed: " + result.Error);
-        ShowError(dictionary::Translate("_Error") + ": " + result.Target + "\n\n" + result.Error);
+        ShowError(dictionary::Translate("_CSVOutputFailed") + ": " + result.Target, result.Error);
         break;
     }
     emit OutputFinished();
 }
 
 bool TListViewForm::OutputRunning() const { return Runner->Running(); }
+
+void TListViewForm::NotAvailableClick()
+{
+    LastMessageText = dictionary::Translate("_NotAvailable");
+    if (!QuietMessages) QMessageBox::information(this, windowTitle(), Q(LastMessageText));
+}
 
 void TListViewForm::SetOutputMenusEnabled(bool enabled)
 {

@@ -50,6 +50,9 @@ public:
     // The Open command's check of a chosen file: exists and ends exactly in
     // ".TarvilexList"; otherwise "_InvalidFile" is shown.
     void OpenChosenFile(const std::string &path);
+    // An error box: a translated sentence that says what failed and names the
+    // file, the raised message as its detail. Not shown while QuietMessages.
+    void ShowError(const std::string &sentence, const std::string &detail = {});
     // Places the window on the desktop work area and shows it.
     void ShowOnWorkArea();
 
@@ -67,6 +70,7 @@ public:
     QAction *PDFMenu = nullptr;
     QAction *CSVMenu = nullptr;
     QAction *ExcelMenu = nullptr;
+    QAction *ExitMenu = nullptr;
     QMenu *ViewMenu = nullptr;
     QAction *ShowControlbreaksMenu = nullptr;
     QAction *AlternateColorsMenu = nullptr;
@@ -128,6 +132,8 @@ public:
     void ItemizeMenuClick();
     void ShowControlbreaksMenuClick();
     void SpeedButton1Click();
+    // Double-clicking a group of the summarized grid itemizes into it.
+    void DrawGrid1DoubleClick(int row);
     void SetColumnWidthMenuClick();
     void AlternateColorsMenuClick();
     void SubFieldMenuClick();
@@ -137,6 +143,8 @@ public:
     void ConditionsMenuClick();
     // "_CSVFormatFile": choose a CSV format, then a file, then write it.
     void CSVMenuClick();
+    // An entry whose output this version cannot write says so.
+    void NotAvailableClick();
     // Writes the open list with the current format into target through the
     // output runner, with a progress window and its Stop button;
     // OutputFinished follows on the main thread. While it runs the outputs
@@ -157,10 +165,10 @@ private slots:
 
 private:
     void CreateMenus();
+    void Translate();
     void CreatePanels();
     void ConnectViews();
     void ShowOpenList();
-    void ShowError(const std::string &text);
     void RebuildSubFields();
     void RebuildHeaders();
     void FitHeaderSections();

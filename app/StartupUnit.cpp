@@ -63,12 +63,10 @@ int RunProgram(const std::string &argument)
     form.ShowOnWorkArea();
     for (const auto &error : modules.StartupErrors) {
         model::WriteLogLineQuietly(error);
-        QMessageBox::critical(&form, QString::fromStdString(dictionary::Translate("_Error")),
-                              QString::fromStdString(error));
+        form.ShowError(dictionary::Translate("_StartupFileNotRead"), error);
     }
     if (mode == TStartMode::ListFile && !form.OpenListFile(argument))
-        QMessageBox::critical(&form, QString::fromStdString(dictionary::Translate("_Error")),
-                              QString::fromStdString(dictionary::Translate("_CannotOpenList") + "\n\n" + form.LastError()));
+        form.ShowError(dictionary::Translate("_CannotOpenList") + ": " + argument, form.LastError());
     return QApplication::exec();
 }
 

@@ -36,7 +36,8 @@ void TranslateOwnText(QObject *owner, const char *slot, const QString &current, 
     QString key;
     if (IsKey(current))
         key = current;
-    else if (owner->property(textName).toString() == current && !current.isEmpty())
+    // A mnemonic "&" put in after translating keeps the text the one we set.
+    else if (QString(owner->property(textName).toString()).remove('&') == QString(current).remove('&') && !current.isEmpty())
         key = owner->property(keyName).toString();
     if (key.isEmpty()) return;
     const QString text = TranslateText(key);

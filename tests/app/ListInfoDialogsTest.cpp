@@ -247,7 +247,7 @@ TEST_F(ListInfoDialogs, TheCommandShowsTheDialogModallyAndDestroysIt)
         shown = qobject_cast<app::TShowConditionForm *>(modal) != nullptr;
         if (modal) modal->close();
     });
-    EXPECT_EQ(app::ShowListingConditions(nullptr, *Modules, true), "");
+    EXPECT_EQ(app::ShowListingConditions(nullptr, *Modules, *List, true), "");
     EXPECT_TRUE(shown);
     EXPECT_EQ(OpenListInfoForms(), 0);
 }
@@ -302,7 +302,7 @@ TEST_F(ListInfoDialogs, ConditionsOfAMalformedListGiveTheErrorAndNoDialog)
     for (const Case &c : cases) {
         Open(kMoreAttributes, c.condition ? c.condition : kCondition);
         Modules->ListGeneration.ListGeneration.Root().attribute("dateofgeneration").set_value(c.date);
-        const std::string error = app::ShowListingConditions(nullptr, *Modules, true);
+        const std::string error = app::ShowListingConditions(nullptr, *Modules, *List, true);
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.date << ": " << error;
         EXPECT_EQ(OpenListInfoForms(), 0) << c.date;
         List = std::make_unique<document::TOpenList>(*Modules);

@@ -51,16 +51,25 @@ protected:
 TEST_F(MainWindow, ShowsTheListInItsLanguage)
 {
     // Before any list: Hungarian captions, the empty-list caption.
-    EXPECT_EQ(Form->OpenMenu->text().toStdString(), dictionary::Translate("_Open"));
-    EXPECT_NE(Form->OpenMenu->text(), "_Open");
+    EXPECT_EQ(Form->OpenMenu->text().toStdString(), "&Megnyitás");
+    EXPECT_EQ(Form->FileMenu->menuAction()->text().toStdString(), "&Fájl");
     EXPECT_FALSE(Form->Panel2Shown());
     EXPECT_FALSE(Form->WriteOutMenu->menuAction()->isVisible());
+    // Without a list nothing that needs one can be chosen.
+    for (QAction *entry : {Form->SummMenu, Form->ItemizeMenu, Form->ViewListInfoMenu, Form->ConditionsMenu,
+                           Form->SubFieldsMenu->menuAction()})
+        EXPECT_FALSE(entry->isEnabled()) << entry->objectName().toStdString();
 
     ASSERT_TRUE(Form->OpenListFile(Write("Hivasok.TarvilexList"))) << Form->LastError();
     EXPECT_EQ(Form->Panel6->text(), "Calls");
     EXPECT_EQ(Form->StatusBar1Panel->text(), "Number of item records: 4");
     EXPECT_EQ(Form->windowTitle().toStdString(), dictionary::Translate("_ListViewForm") + " - [Hivasok.TarvilexList]");
-    EXPECT_EQ(Form->OpenMenu->text(), "Open");
+    EXPECT_EQ(Form->OpenMenu->text(), "&Open");
+    EXPECT_EQ(Form->FileMenu->menuAction()->text(), "&File");
+    EXPECT_EQ(Form->ExitMenu->text(), "&Exit");
+    EXPECT_EQ(Form->OpenMenu->shortcut(), QKeySequence(QKeySequence::Open));
+    EXPECT_EQ(Form->ExitMenu->shortcut(), QKeySequence(QKeySequence::Quit));
+    EXPECT_TRUE(Form->ViewListInfoMenu->isEnabled());
     EXPECT_TRUE(Form->Panel2Shown());
     EXPECT_TRUE(Form->WriteOutMenu->menuAction()->isVisible());
     EXPECT_FALSE(Form->SubFieldsMenu->menuAction()->isVisible());   // detailed list

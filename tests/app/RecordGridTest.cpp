@@ -246,7 +246,7 @@ TEST_F(RecordGrid, SubFieldsAndAlternateColours)
         {Form->DurationMenu, {"2", "0:01:15", "14,75"}},
         {Form->CounterMenu, {"0:01:15", "14,75"}},
         {Form->CostMenu, {"0:01:15"}},
-        {Form->DurationMenu, {}},
+        {Form->DurationMenu, {"0:01:15"}},   // the last counter stays ticked
     };
     for (const auto &c : cases) {
         c.Entry->trigger();
@@ -254,14 +254,7 @@ TEST_F(RecordGrid, SubFieldsAndAlternateColours)
         for (std::size_t i = 0; i < c.Total.size(); ++i) EXPECT_EQ(Text(4, 1, int(i)), c.Total[i]);
         EXPECT_EQ(Text(4, 1, int(c.Total.size())), "");
     }
-    // With no sub-field the zone cells stay empty and keep their width: the
-    // click set 20 pixels, the header's initial 50 still holds.
-    (void)Form->DrawGrid1->grab();
-    EXPECT_EQ(Form->DrawGrid1->ColWidth(4), 50);
-    (void)Form->HeaderControl1->grab();
-    (void)Form->DrawGrid1->grab();
-    EXPECT_EQ(Form->DrawGrid1->ColWidth(4), 50);
-    EXPECT_EQ(Form->HeaderControl1->SectionText(4).toStdString(), "");
+    EXPECT_TRUE(Form->DurationMenu->isChecked());
 
     // Alternate colours: the selected row 1 shows light grey, not the selection.
     const QRect cell = Form->DrawGrid1->CellRect(0, 1);
