@@ -1,6 +1,7 @@
 #include "document/DataModulesUnit.h"
 #include "app/ListViewUnit.h"
 #include "app/StartupUnit.h"
+#include "app/TotalsHeaderUnit.h"
 #include "platform/FileUnit.h"
 #include "tests/document/ListFixtures.h"
 #include "tests/support/GuiTestSupport.h"
@@ -103,9 +104,13 @@ TEST_F(MainWindow, BrokenListLeavesTheWindowAsItWas)
     std::string bytes = testsupport::ReadFile(Folder.File("Hivasok.TarvilexList"));
     bytes.resize(bytes.size() - 5);
     testsupport::WriteFile(broken, bytes);
-    EXPECT_FALSE(Form->OpenListFile(broken));
+    ASSERT_TRUE(Form->GroupBox4->isVisibleTo(Form.get()));
+    const QString total = Form->HeaderControl2->SectionText(2);
+    Form->OpenChosenFile(broken);   // the Open command's road
     EXPECT_NE(Form->LastError().find("zone totals"), std::string::npos) << Form->LastError();
     EXPECT_EQ(Form->windowTitle(), title);
+    EXPECT_TRUE(Form->GroupBox4->isVisibleTo(Form.get()));
+    EXPECT_EQ(Form->HeaderControl2->SectionText(2), total);
     EXPECT_EQ(Form->List().FileName, Folder.File("Hivasok.TarvilexList"));
     EXPECT_TRUE(Form->Panel2Shown());
     // The reason is in the log beside the program.

@@ -232,6 +232,35 @@ TEST_F(RecordGrid, SummarizeToDepthZeroAndItemizeBack)
     EXPECT_EQ(Status(0), "Number of rows: 2");
 }
 
+TEST_F(RecordGrid, SummarizedViewTotalsTheChosenGroupAndItemizesIntoTheCurrentRow)
+{
+    ASSERT_TRUE(Form->OpenListFile(Write("Hivasok.TarvilexList"))) << Form->LastError();
+    Form->SummMenu->trigger();
+    // Choosing a cost centre: the box totals the cost centre, not its first extension.
+    for (const auto &[row, centre] : {std::pair{2, "Értékesítés"}, std::pair{1, "Pénzügy"}}) {
+        Select(0, row);
+        EXPECT_EQ(Form->HeaderControl2->SectionText(3, 0).toStdString(), std::to_string(SumOf({centre}).Piece)) << centre;
+        EXPECT_EQ(Form->HeaderControl2->SectionText(3, 1).toStdString(),
+                  dictionary::FormatMoney(SumOf({centre}).Cost)) << centre;
+    }
+    // Itemize shows the group of the grid's current row: 202, not the first one.
+    Form->DrawGrid1->SetRow(2);
+    Form->ItemizeMenu->trigger();
+    EXPECT_EQ(Form->ViewState().ShownDepth, 2);
+    EXPECT_EQ(Level(1).Row(), 2);
+    EXPECT_EQ(Text(1, 1), "202");
+    EXPECT_EQ(Status(0), "Number of rows: 1");
+    EXPECT_EQ(Form->HeaderControl2->SectionText(2).toStdString(),
+              dictionary::FormatDuration(SumOf({"Pénzügy", "202"}).Duration));
+    // Summarizing again keeps 202 the current row; a double-click itemizes into a row.
+    Form->SummMenu->trigger();
+    EXPECT_EQ(Form->DrawGrid1->Row(), 2);
+    emit Form->DrawGrid1->RowDoubleClicked(1);
+    EXPECT_EQ(Form->ViewState().ShownDepth, 2);
+    EXPECT_EQ(Text(1, 1), "201");
+    EXPECT_EQ(Status(0), "Number of rows: 2");
+}
+
 TEST_F(RecordGrid, SubFieldsAndAlternateColours)
 {
     fixtures::TListOptions summary;
