@@ -83,10 +83,14 @@ void TOpenList::Load(const std::string &path)
     }
     if (Language < 0) reader.Fail("the language index is negative (" + std::to_string(Language) + ")");
 
-    const std::string folder = platform::NativePath(
-        platform::AttributeText(root, "userdir") + "\\Formats.Dir\\" +
-        FirstCharacters(platform::AttributeText(outerListType, "listfilename"), MaxFormatFolderLength));
-    ListFormatDirectory = platform::DirectoryExists(folder) ? folder : std::string();
+    // The user folder of a list is one of the producing machine, often "C:\...":
+    // where it does not exist here, the per-user data folder stands in.
+    const std::string typeFolder =
+        "Formats.Dir/" + FirstCharacters(platform::AttributeText(outerListType, "listfilename"), MaxFormatFolderLength);
+    const std::string userDir = platform::NativePath(platform::AttributeText(root, "userdir"));
+    OwnFormatDirectory = userDir.empty() || !platform::DirectoryExists(userDir);
+    ListFormatDirectory =
+        platform::IncludeTrailingSlash(OwnFormatDirectory ? platform::UserDataFolder() : userDir) + typeFolder;
     SystemName = platform::AttributeText(root, "systemname");
     ListTitle = dictionary::SelectLanguagePart(platform::AttributeText(listTypeElement, "title"), Language);
     ListKind = staged.ListType.ListKind();
@@ -125,6 +129,7 @@ void TOpenList::Load(const std::string &path)
     } else {
         // An empty list keeps no streams open and offers no format folder.
         ListFormatDirectory.clear();
+        OwnFormatDirectory = false;
     }
 
     // Nothing can fail any more: the list's documents become the modules'.

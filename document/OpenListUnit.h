@@ -53,7 +53,12 @@ public:
     TRecordLayout Layout;
     TReadSet Display;                      // the window's
     std::vector<std::uint8_t> ZoneTotals;  // SlotCount x 36
-    std::string ListFormatDirectory;       // "" when the folder does not exist
+    // Where the format files and "Screen.XML" of the list type live: under the
+    // list's user folder when that exists here (used only where the format
+    // folder exists), else under the per-user data folder (OwnFormatDirectory,
+    // created on the first save). "" for an empty list.
+    std::string ListFormatDirectory;
+    bool OwnFormatDirectory = false;
     std::string ListKind;                  // "type" of the list type
     std::string ListTitle;                 // in the list's language
     std::string SystemName;

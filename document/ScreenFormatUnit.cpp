@@ -68,7 +68,11 @@ platform::TXmlDocument LoadScreenFormat(const TOpenList &list, const TDataModule
 
 void SaveScreenFormat(const platform::TXmlDocument &screenFormat, const TOpenList &list)
 {
-    if (list.ListFormatDirectory.empty() || !platform::DirectoryExists(list.ListFormatDirectory)) return;
+    if (list.ListFormatDirectory.empty()) return;
+    if (!platform::DirectoryExists(list.ListFormatDirectory)) {
+        if (!list.OwnFormatDirectory) return;
+        platform::CreateFolders(list.ListFormatDirectory);
+    }
     screenFormat.SaveToFile(list.ListFormatDirectory + "/Screen.XML");
 }
 

@@ -16,8 +16,8 @@ struct TDataModules;
 // directory when there is one that can be read (one that cannot is logged
 // and ignored), else the one the list carries, else an empty one.
 platform::TXmlDocument LoadScreenFormat(const TOpenList &list, const TDataModules &modules);
-// Writes "Screen.XML" when the list-format directory exists; raises when the
-// file cannot be written.
+// Writes "Screen.XML" into the list-format directory where it exists, or
+// creates the per-user one first; raises when it cannot be written.
 void SaveScreenFormat(const platform::TXmlDocument &screenFormat, const TOpenList &list);
 
 // The widths and heights of the window that the screen format keeps.

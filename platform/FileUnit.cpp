@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -83,6 +84,25 @@ void WriteFileAtomically(const std::string &path, std::string_view bytes)
         stream.Flush();
     }
     file.Commit();
+}
+
+std::string UserDataFolder()
+{
+    const auto env = [](const char *name) {
+        const char *value = std::getenv(name);
+        return value && *value ? std::string(value) : std::string();
+    };
+    std::string data = env("XDG_DATA_HOME");
+    if (data.empty()) data = (env("HOME").empty() ? std::string("/tmp") : env("HOME")) + "/.local/share";
+    return data + "/tarvilex";
+}
+
+void CreateFolders(const std::string &folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !DirectoryExists(folder))
+        throw TStreamError("Cannot create folder " + folder + ": " + (error ? error.message() : std::string("not a folder")));
 }
 
 bool FileExists(const std::string &path)

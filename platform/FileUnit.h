@@ -41,6 +41,12 @@ std::string IncludeTrailingSlash(const std::string &folder);
 // "\" of paths read from list files becomes "/".
 std::string NativePath(std::string path);
 
+// The program's per-user data folder: $XDG_DATA_HOME/tarvilex (by default
+// ~/.local/share/tarvilex); it may not exist yet.
+std::string UserDataFolder();
+// Creates a folder and its parents; raises TStreamError when it cannot.
+void CreateFolders(const std::string &folder);
+
 // Path of the running executable and its folder (with a trailing "/").
 // Tests may point the program folder elsewhere.
 std::string ProgramPath();

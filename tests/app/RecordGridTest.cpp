@@ -382,18 +382,20 @@ TEST_F(RecordGrid, ScreenFormatIsWrittenAndRestored)
     EXPECT_EQ(Form->LevelPanels().Grid(1)->ColWidth(0), 77);
 }
 
-TEST_F(RecordGrid, NoScreenFormatWithoutTheFormatFolder)
+TEST_F(RecordGrid, WidthsOfAListFromAnotherMachineAreRemembered)
 {
+    // The list's user folder is a path of the producing machine.
     fixtures::TListOptions options;
-    options.UserDir = Folder.Path() + "nobody";
-    ASSERT_TRUE(Form->OpenListFile(Write("Hivasok.TarvilexList", options))) << Form->LastError();
+    options.UserDir = "C:\\Users\\anna\\Tarvilex";
+    const std::string list = Write("Hivasok.TarvilexList", options);
+    ASSERT_TRUE(Form->OpenListFile(list)) << Form->LastError();
     Form->DrawGrid1->SetColWidth(1, 123);
     Form->StoreColumnWidths();
     Form.reset();
-    int screens = 0;
-    for (const auto &entry : std::filesystem::recursive_directory_iterator(Folder.Path()))
-        screens += entry.path().filename() == "Screen.XML";
-    EXPECT_EQ(screens, 0);
+    EXPECT_TRUE(platform::FileExists(platform::UserDataFolder() + "/Formats.Dir/Hivasok/Screen.XML"));
+    Form = std::make_unique<app::TListViewForm>(*Modules);
+    ASSERT_TRUE(Form->OpenListFile(list)) << Form->LastError();
+    EXPECT_EQ(Form->DrawGrid1->ColWidth(1), 123);
 }
 
 TEST_F(RecordGrid, BundledSamples)

@@ -191,15 +191,25 @@ TEST_F(OpenList, FormatDirectoryAndScreenFormat)
     testsupport::WriteFile(folder + "/Screen.XML", "<listformat");
     EXPECT_EQ(platform::AttributeText(document::LoadScreenFormat(*List, *Modules).Root(), "name"), "second");
 
-    // Without the folder: the default screen document and nothing is written.
+    // A user folder that exists without the format folder: nothing is written there.
+    fixtures::TListOptions bare = o;
+    bare.ListFileName = "Other";
+    ASSERT_TRUE(List->OpenListFile(Write("i.TarvilexList", bare)));
+    EXPECT_EQ(List->ListFormatDirectory, userDir + "/Formats.Dir/Other");
+    document::SaveScreenFormat(document::LoadScreenFormat(*List, *Modules), *List);
+    EXPECT_FALSE(platform::DirectoryExists(List->ListFormatDirectory));
+
+    // A user folder of another machine ("C:\..."): the per-user data folder
+    // stands in, created on the first save.
     fixtures::TListOptions plain;
     ASSERT_TRUE(List->OpenListFile(Write("h.TarvilexList", plain)));
-    EXPECT_TRUE(List->ListFormatDirectory.empty());
+    const std::string own = platform::UserDataFolder() + "/Formats.Dir/" + plain.ListFileName.substr(0, 38);
+    EXPECT_EQ(List->ListFormatDirectory, own);
     screen = document::LoadScreenFormat(*List, *Modules);
     EXPECT_EQ(platform::AttributeText(screen.Root(), "formattype"), "screen");
     EXPECT_EQ(platform::AttributeText(screen.Root(), "language"), std::to_string(List->Language));
     document::SaveScreenFormat(screen, *List);
-    EXPECT_FALSE(platform::FileExists(Folder.File("Screen.XML")));
+    EXPECT_TRUE(platform::FileExists(own + "/Screen.XML"));
 }
 
 namespace {

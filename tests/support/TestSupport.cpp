@@ -37,4 +37,16 @@ std::string ReadFile(const std::string &path)
     return platform::ReadWholeFile(path);
 }
 
+namespace {
+
+// Every test program keeps per-user data (screen formats, format files) in a
+// folder of its own, never in the real one of the user running the tests.
+struct TUserDataFolder {
+    TTempFolder Folder;
+    TUserDataFolder() { ::setenv("XDG_DATA_HOME", (Folder.Path() + "share").c_str(), 1); }
+};
+const TUserDataFolder UserData;
+
+}  // namespace
+
 }  // namespace testsupport
