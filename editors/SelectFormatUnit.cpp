@@ -183,13 +183,24 @@ TSelectFormatForm::TSelectFormatForm(document::TDataModules &modules, const docu
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
 
+    // Says why the list is empty instead of leaving the user with nothing to choose.
+    NoFormatLabel = new QLabel(this);
+    NoFormatLabel->setObjectName("NoFormatLabel");
+    NoFormatLabel->setWordWrap(true);
+    NoFormatLabel->hide();
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ToolBar1);
+    layout->addWidget(NoFormatLabel);
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons);
 
     HidePreviews();
     dictionary::TranslateWindow(this);
+    // Translated titles never cut: each column at least as wide as its title.
+    for (int column = 0; column < 3; ++column)
+        ListView9->setColumnWidth(column, std::max(ListView9->columnWidth(column),
+                                                   ListView9->header()->sectionSizeHint(column) + 16));
 }
 
 TSelectFormatForm::~TSelectFormatForm() = default;
@@ -228,7 +239,9 @@ std::vector<std::string> TSelectFormatForm::KnownFormatFiles() const
 void TSelectFormatForm::AddRow(const std::string &name, const std::string &level, const std::string &fileName,
                                const char *source, const std::string &position)
 {
-    auto *row = new TFormatRow(ListView9, QStringList{Q(name), Q(level), Q(fileName), source, Q(position)});
+    // A name in both languages shows in the list's; the file keeps both.
+    auto *row = new TFormatRow(ListView9, QStringList{Q(dictionary::SelectLanguagePart(name)), Q(level), Q(fileName),
+                                                      source, Q(position)});
     row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
 }
 
@@ -278,6 +291,9 @@ void TSelectFormatForm::FillFormatList()
         ListView9->topLevelItem(0)->setSelected(true);
     }
     if (ListView9->topLevelItemCount() > 0) ShowFormatPreview();
+    NoFormatLabel->setVisible(ListView9->topLevelItemCount() == 0);
+    if (ListView9->topLevelItemCount() == 0)
+        NoFormatLabel->setText(Q(dictionary::Translate("_NoFormatOfKind") + " " + List.ListFormatDirectory));
 }
 
 QList<QTreeWidgetItem *> TSelectFormatForm::SelectedRows() const

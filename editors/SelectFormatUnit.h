@@ -82,6 +82,7 @@ public:
     QLabel *Image1 = nullptr;
     QTableView *DrawGrid1 = nullptr;
     TFormatGridModel *GridModel = nullptr;
+    QLabel *NoFormatLabel = nullptr;      // why there is nothing to choose
     QPushButton *BitBtn1 = nullptr;       // OK
     QPushButton *BitBtn2 = nullptr;       // Cancel
 

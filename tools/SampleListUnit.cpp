@@ -3,6 +3,15 @@
 #include "tools/ListFileWriterUnit.h"
 #include "tools/ShippedDocumentsUnit.h"
 
+#include "dictionary/LanguageUnit.h"
+#include "formats/ListFormatModuleUnit.h"
+#include "model/ListFieldsModuleUnit.h"
+#include "model/ListTypeModuleUnit.h"
+#include "model/TarvilexDataModuleUnit.h"
+
+#include <filesystem>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -220,8 +229,8 @@ std::string ColumnValue(const TSampleCall &call, std::string_view id, bool engli
     if (id == "CALCDUR") return std::to_string(c.CalcDur);
     if (id == "RINGTIME") return std::to_string(c.RingTime);
     if (id == "IMPULSE") return std::to_string(c.Impulse);
-    if (id == "COST") return MoneyText(c.Cost);
-    if (id == "READINCOST") return MoneyText(c.ReadInCost);
+    if (id == "PRICE" || id == "COST") return MoneyText(c.Cost);
+    if (id == "READINPRICE" || id == "READINCOST") return MoneyText(c.ReadInCost);
     if (id == "INCOMING") return call.Incoming ? "1" : "0";
     if (id == "INNERCALL") return call.Inner ? "1" : "0";
     if (id == "PRIVATECALL") return call.Private ? "1" : "0";
@@ -341,6 +350,48 @@ void AppendScreenFormat(pugi::xml_node generation, int columns)
     level1.append_child("column1").append_attribute("width") = "140";
 }
 
+// A list of the producing system carries its formats: a print, a CSV and an
+// Excel format, each the default one of its kind for the whole list, named in
+// both languages. Built with a copy of the shipped dictionary, so that the
+// shipped file itself is never written.
+void AppendDefaultFormats(pugi::xml_node generation, const std::string &dataFolder)
+{
+    const std::filesystem::path dictionary =
+        std::filesystem::temp_directory_path() / ("tarvilex-sample-words-" + std::to_string(::getpid()) + ".XML");
+    std::filesystem::copy_file(std::filesystem::path(dataFolder) / "Language.XML", dictionary,
+                               std::filesystem::copy_options::overwrite_existing);
+    {
+        dictionary::TLanguageModule words(dictionary.string(), "");
+        model::TTarvilexDataModule schema("");
+        model::TListFieldsModule fields(schema, "");
+        model::TListTypeModule listType;
+        schema.TarvilexData.LoadFromText(platform::ElementXml(generation.child("datamodule").child("tarvilexdata")));
+        fields.ListFields.LoadFromText(platform::ElementXml(generation.child("listfields").child("fields")));
+        listType.ListType.LoadFromText(platform::ElementXml(generation.child("listtype").child("listtype")));
+        formats::TListFormatModule format(listType, fields, words);
+        format.SetListFileName(platform::AttributeText(generation.child("listtype"), "listfilename"));
+        pugi::xml_node carried = generation.child("formats");
+        if (!carried) carried = generation.append_child("formats");
+        const struct {
+            const char *Type, *Name, *Id;
+        } kinds[] = {
+            {"normal", "Nyomtatási formátum|Print format", "{5B0E4C1A-2F77-4D0B-9C3E-6A1D8E2F4B01}"},
+            {"csv", "CSV formátum|CSV format", "{5B0E4C1A-2F77-4D0B-9C3E-6A1D8E2F4B02}"},
+            {"excel", "Excel formátum|Excel format", "{5B0E4C1A-2F77-4D0B-9C3E-6A1D8E2F4B03}"},
+        };
+        for (const auto &kind : kinds) {
+            format.SetFormatType(kind.Type);
+            format.ResetLevel();
+            format.BuildDefaultFormat(0);
+            format.Root().attribute("name").set_value(kind.Name);
+            pugi::xml_node entry = carried.append_child("format");
+            entry.append_attribute("formatfilename") = kind.Id;
+            entry.append_copy(format.Root());
+        }
+    }
+    std::filesystem::remove(dictionary);
+}
+
 TListHeader SampleHeader(const std::string &firstText, const std::string &remark)
 {
     TListHeader header;
@@ -363,7 +414,7 @@ void WriteCalls(TListFileWriter &writer, const std::vector<TSampleCall> &calls, 
 
 const std::vector<std::string> DetailedColumns = {
     "STRDATE", "ITIME", "EXTENSION", "NAME", "COSTCENTER", "TRUNK", "NUMBER", "ZONE", "DURATION", "CALCDUR",
-    "RINGTIME", "IMPULSE", "COST", "READINCOST", "INCOMING", "INNERCALL", "PRIVATECALL", "PINCODE", "ACCOUNTCODE"};
+    "RINGTIME", "IMPULSE", "PRICE", "READINPRICE", "INCOMING", "INNERCALL", "PRIVATECALL", "PINCODE", "ACCOUNTCODE"};
 
 void WriteDetailedSample(const std::string &fileName, const std::string &dataFolder, bool empty)
 {
@@ -398,6 +449,7 @@ void WriteDetailedSample(const std::string &fileName, const std::string &dataFol
         AppendCriterion(second, "INCOMING", true, {{{"value", "True"}}});
     }
     CompleteGenerationDocuments(generation, dataFolder);
+    AppendDefaultFormats(generation, dataFolder);
 
     TListFileWriter writer(fileName,
                            SampleHeader(v.ListFileName, empty ? "Nem volt hívás a recepcióról." : "Márciusi hívások – próbalista"),
@@ -428,6 +480,7 @@ void WriteSummarySample(const std::string &fileName, const std::string &dataFold
     AppendCriterion(variant, "EXTENSION", true, ExtensionItems());
     AppendCriterion(variant, "NUMBER", false, {{{"number", "0690"}, {"length", "4"}}});
     CompleteGenerationDocuments(generation, dataFolder);
+    AppendDefaultFormats(generation, dataFolder);
 
     TListFileWriter writer(fileName, SampleHeader(v.ListFileName, "Calls of March, summed per extension"), generation);
     std::vector<TSampleCall> calls = MakeCalls(1500, 20130402);
@@ -460,6 +513,7 @@ void WriteStatisticsSample(const std::string &fileName, const std::string &dataF
                     {{{"id", "01"}}, {{"id", "02"}}, {{"id", "03"}}, {{"id", "04"}}, {{"id", "05"}}, {{"id", "06"}}});
     AppendCriterion(variant, "RINGTIME", true, {{{"lowerlimit", "0:00:00"}, {"upperlimit", "0:01:00"}}});
     CompleteGenerationDocuments(generation, dataFolder);
+    AppendDefaultFormats(generation, dataFolder);
 
     TListFileWriter writer(fileName, SampleHeader(v.ListFileName, "Márciusi hívásstatisztika"), generation);
     std::vector<TSampleCall> calls = MakeCalls(1200, 20130403);
@@ -484,7 +538,7 @@ const char *const GivenNames[] = {"Péter", "Éva", "Gábor", "Júlia", "Zoltán
 // STRDATETIME shows the current time instead of failing.
 const std::vector<std::string> GeneratedColumns = {"STRDATETIME", "EXTENSION", "NAME",   "COSTCENTER", "TRUNK",
                                                    "NUMBER",      "ZONE",      "DURATION", "RINGTIME", "IMPULSE",
-                                                   "COST",        "INCOMING",  "PRIVATECALL"};
+                                                   "PRICE",       "INCOMING",  "PRIVATECALL"};
 
 }  // namespace
 
@@ -526,6 +580,7 @@ void WriteGeneratedDetailedList(std::int32_t count, int levels, bool sparse, con
     pugi::xml_node variant = AppendCondition(generation, "Minden hívás|All calls").append_child("variant");
     AppendCriterion(variant, "INCOMING", true, {{{"value", "False"}}});
     CompleteGenerationDocuments(generation, dataFolder);
+    AppendDefaultFormats(generation, dataFolder);
 
     TListFileWriter writer(fileName, SampleHeader(v.ListFileName, "Generált lista"), generation);
     if (sparse) {

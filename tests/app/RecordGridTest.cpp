@@ -191,7 +191,7 @@ TEST_F(RecordGrid, SummarizeToDepthZeroAndItemizeBack)
     EXPECT_EQ(Text(0, 2), "202");
     EXPECT_EQ(Text(1, 0, -1), "Local");
     EXPECT_EQ(Text(3, 0, -1), "Total");
-    EXPECT_EQ(Text(3, 0, 0), "pcs.");
+    EXPECT_EQ(Text(3, 0, 0), "calls");
     EXPECT_EQ(Text(3, 0, 1), "cost");
     EXPECT_EQ(Text(3, 1, 0), std::to_string(SumOf({"Pénzügy", "201"}).Piece));
     EXPECT_EQ(Text(3, 1, 1), "14,75");
@@ -408,6 +408,21 @@ TEST_F(RecordGrid, BundledSamples)
     EXPECT_EQ(Form->ControlBreakPanelWidth(), 330);
     EXPECT_EQ(Form->DrawGrid1->CellText(3, 0).toStdString(), "Név");
     EXPECT_EQ(Level(0).CellText(0, 1).toStdString(), "Értékesítés");
+    // Both totals carry the cost: sums of the PRICE column read record by record.
+    const int price = 12;
+    ASSERT_EQ(Form->DrawGrid1->CellText(price, 0).toStdString(), "Költség");
+    const auto set = Form->List().NewReadSet();
+    double all = 0, group = 0;
+    const auto &first = Form->SelectedGroup(1);
+    for (std::int64_t r = 0; r < Form->List().Header.RecordCount; ++r) {
+        Form->List().ReadItemRecord(*set, r);
+        const double cost = set->DataRecord->FieldValueAsFloat("PRICE");
+        all += cost;
+        if (r + 1 >= first.First && r + 1 <= first.Last) group += cost;
+    }
+    EXPECT_GT(group, 0);
+    EXPECT_EQ(Form->HeaderControl1->SectionText(price).toStdString(), dictionary::FormatMoney(all));
+    EXPECT_EQ(Form->HeaderControl2->SectionText(price).toStdString(), dictionary::FormatMoney(group));
 
     ASSERT_TRUE(Form->OpenListFile(samples + "Statistics.TarvilexList")) << Form->LastError();
     // Class column, then the enabled zones in slot order and the total.

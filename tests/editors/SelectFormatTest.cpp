@@ -153,8 +153,12 @@ TEST_F(SelectFormat, OffersTheFormatsOfTheKind)
         for (int r = 0; r < form->ListView9->topLevelItemCount(); ++r) rows.push_back(Row(*form, r));
         EXPECT_EQ(rows, c.rows) << "kind " << c.kind;
         EXPECT_EQ(form->KnownFormatFiles(), c.known) << "kind " << c.kind;
-        // The first row is selected and previewed; without rows nothing is.
+        // The first row is selected and previewed; without rows nothing is, and the dialog says why.
         EXPECT_EQ(form->BitBtn1->isEnabled(), !c.rows.empty()) << "kind " << c.kind;
+        EXPECT_EQ(form->NoFormatLabel->isHidden(), !c.rows.empty()) << "kind " << c.kind;
+        if (c.rows.empty()) {
+            EXPECT_EQ(form->NoFormatLabel->text().toStdString().rfind(dictionary::Translate("_NoFormatOfKind"), 0), 0u);
+        }
         if (!c.rows.empty()) {
             EXPECT_EQ(PreviewedName(*form), form->ListView9->topLevelItem(0)->text(0).toStdString());
             EXPECT_EQ(LoadedName(), "") << "the current format changes only with OK";
@@ -396,4 +400,26 @@ TEST_F(SelectFormat, DefaultCsvFormatShowsTheColumnTitles)
     EXPECT_EQ(grid.data(grid.index(header, 1)).toString(), "");
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(grid.data(grid.index(header, i + 2)).toString().toStdString(), titles[i]) << i;
+}
+
+TEST_F(SelectFormat, EveryBundledSampleCarriesAFormatOfEachKindInItsLanguage)
+{
+    const std::string samples = std::string(TARVILEX_BIN_DIR) + "/samples/";
+    const struct {
+        const char *File;
+        const char *Names[3];
+    } cases[] = {
+        {"Detailed.TarvilexList", {"Nyomtatási formátum", "CSV formátum", "Excel formátum"}},
+        {"Summary.TarvilexList", {"Print format", "CSV format", "Excel format"}},   // an English list
+        {"Statistics.TarvilexList", {"Nyomtatási formátum", "CSV formátum", "Excel formátum"}},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(List->OpenListFile(samples + c.File)) << c.File;
+        for (int kind = 0; kind < 3; ++kind) {
+            const auto form = Open(kind);
+            ASSERT_EQ(form->ListView9->topLevelItemCount(), 1) << c.File << " kind " << kind;
+            EXPECT_EQ(form->ListView9->topLevelItem(0)->text(0).toStdString(), c.Names[kind]) << c.File;
+            EXPECT_TRUE(form->BitBtn1->isEnabled()) << c.File << " kind " << kind;
+        }
+    }
 }

@@ -373,7 +373,7 @@ TEST(ListFileWriter, BreakKeyThatIsNoColumnIsRefused)
 
 // The shipped example description: three calls of one cost centre, R = 153
 // (STRDATE 9, ITIME 4, COSTCENTER 31, EXTENSION 9, NAME 41, NUMBER 25,
-// ZONE 21, DURATION 4, COST 8, INCOMING 1 with the shipped schema).
+// ZONE 21, DURATION 4, PRICE 8, INCOMING 1 with the shipped schema).
 TEST(ListDescription, ExampleDescriptionBecomesAList)
 {
     testsupport::TTempFolder folder;
