@@ -224,6 +224,15 @@ void TDrawGrid::paintEvent(QPaintEvent *)
         const int y = CellRect(Left, r).bottom() + 1;
         painter.drawLine(0, y, std::min(right, width), y);
     }
+    // The row colours hide the selection: a frame shows where the cursor is.
+    if (AlternateColors && CurrentRow >= Top && CurrentRow <= lastRow) {
+        const QRect first = CellRect(Left, CurrentRow);
+        const QRect frame(0, first.top(), std::min(right, width) - 1, first.height() - 1);
+        QPen pen(pal.color(QPalette::Highlight));
+        pen.setWidth(2);
+        painter.setPen(pen);
+        painter.drawRect(frame.adjusted(1, 1, -1, 0));
+    }
 }
 
 int TDrawGrid::RowAt(int y) const

@@ -559,9 +559,9 @@ void TListViewForm::SpeedButton1Click()
 void TListViewForm::SetColumnWidthMenuClick()
 {
     View.AutomaticWidths = SetColumnWidthMenu->isChecked();
-    // The columns regrow to their contents while they are drawn.
-    if (View.AutomaticWidths)
-        for (int c = 0; c < DrawGrid1->ColCount(); ++c) DrawGrid1->SetColWidth(c, 10);
+    // The columns take the widths of their texts at once, so that what is
+    // stored below is those widths; drawing widens them further as needed.
+    if (View.AutomaticWidths) FitColumnWidths();
     DrawGrid1->viewport()->update();
     StoreColumnWidths();
     for (int level = 0; level < ControlBreakPanel->LevelCount(); ++level) {
@@ -582,8 +582,7 @@ void TListViewForm::SubFieldMenuClick()
     if (std::none_of(SubFieldEntries.begin(), SubFieldEntries.end(), [](QAction *entry) { return entry->isChecked(); }))
         if (auto *entry = qobject_cast<QAction *>(sender())) entry->setChecked(true);
     RebuildSubFields();
-    if (View.AutomaticWidths)
-        for (int c = DrawGrid1->LeftCol(); c < DrawGrid1->ColCount(); ++c) DrawGrid1->SetColWidth(c, 20);
+    if (View.AutomaticWidths) FitColumnWidths();
     HeaderControl1->update();
     HeaderControl2->update();
     DrawGrid1->viewport()->update();
@@ -618,21 +617,67 @@ void TListViewForm::ApplyScreenFormat()
         current.LevelColumnWidths.push_back(widths);
     }
     const auto stored = document::TScreenFormat(ScreenFormat).Apply(View.ShownDepth, current);
-    if (!stored) return;
-    // Remembered widths win over automatic ones.
-    SetColumnWidthMenu->setChecked(false);
-    View.AutomaticWidths = false;
-    if (stored->PanelWidth) SetControlBreakPanelWidth(*stored->PanelWidth);
-    for (std::size_t c = 0; c < stored->ColumnWidths.size(); ++c)
-        if (stored->ColumnWidths[c]) DrawGrid1->SetColWidth(int(c), *stored->ColumnWidths[c]);
-    for (std::size_t level = 0; level < stored->LevelHeights.size(); ++level) {
-        if (stored->LevelHeights[level]) ControlBreakPanel->SetPanelHeight(int(level), *stored->LevelHeights[level]);
-        TLevelGrid *grid = ControlBreakPanel->Grid(int(level));
-        const auto &widths = stored->LevelColumnWidths[level];
-        for (std::size_t c = 0; c < widths.size(); ++c)
-            if (widths[c]) grid->SetColWidth(int(c), *widths[c]);
+    const auto any = [](const auto &values) {
+        return std::any_of(values.begin(), values.end(), [](const auto &v) { return v.has_value(); });
+    };
+    if (stored) {
+        if (stored->PanelWidth) SetControlBreakPanelWidth(*stored->PanelWidth);
+        for (std::size_t c = 0; c < stored->ColumnWidths.size(); ++c)
+            if (stored->ColumnWidths[c]) DrawGrid1->SetColWidth(int(c), *stored->ColumnWidths[c]);
+        for (std::size_t level = 0; level < stored->LevelHeights.size(); ++level) {
+            if (stored->LevelHeights[level]) ControlBreakPanel->SetPanelHeight(int(level), *stored->LevelHeights[level]);
+            TLevelGrid *grid = ControlBreakPanel->Grid(int(level));
+            const auto &widths = stored->LevelColumnWidths[level];
+            for (std::size_t c = 0; c < widths.size(); ++c)
+                if (widths[c]) grid->SetColWidth(int(c), *widths[c]);
+        }
+    }
+    // Remembered widths win over automatic ones; a view without them fits its
+    // texts, and what it gets is remembered for it.
+    const bool remembersColumns = stored && any(stored->ColumnWidths);
+    SetColumnWidthMenu->setChecked(!remembersColumns);
+    View.AutomaticWidths = !remembersColumns;
+    if (!remembersColumns) {
+        FitColumnWidths();
+        StoreColumnWidths();
+    }
+    if (!stored || !any(stored->LevelHeights)) {
+        ShareLevelHeights();
+        StoreLevelHeights();
     }
     FitHeaderSections();
+}
+
+void TListViewForm::FitColumnWidths()
+{
+    if (!OpenList.HasRecords()) return;
+    // The rows on the screen, and a screenful before the window has its size.
+    const int rows = std::max(DrawGrid1->VisibleRowCount(), 60);
+    for (int c = 0; c < DrawGrid1->ColCount(); ++c) {
+        int needed = std::max({DrawGrid1->MeasuredWidth(c, 0), HeaderControl1->NeededWidth(c),
+                               HeaderControl2->NeededWidth(c), 20});
+        for (int r = DrawGrid1->TopRow(); r < DrawGrid1->TopRow() + rows && r < DrawGrid1->RowCount(); ++r) {
+            try {
+                needed = std::max(needed, DrawGrid1->MeasuredWidth(c, r));
+            } catch (const std::exception &) {
+                break;   // a row that cannot be read has no width; painting reports it
+            }
+        }
+        DrawGrid1->SetColWidth(c, needed);
+    }
+    FitHeaderSections();
+}
+
+void TListViewForm::ShareLevelHeights()
+{
+    const int shown = std::min(View.ShownDepth, ControlBreakPanel->LevelCount());
+    if (shown <= 0) return;
+    const int room = ScrollBox1->viewport()->height() > 100 ? ScrollBox1->viewport()->height() : height() - 200;
+    // The levels not shown keep a caption's height below the shown ones.
+    const int hidden = ControlBreakPanel->LevelCount() - shown;
+    const int each = std::max(80, (room - hidden * 40) / shown - 12);
+    for (int level = 0; level < shown; ++level) ControlBreakPanel->SetPanelHeight(level, each);
+    FitLevelContainer();
 }
 
 void TListViewForm::StoreColumnWidths()

@@ -124,6 +124,10 @@ public:
     // The screen format of the shown depth.
     void ApplyScreenFormat();
     void StoreColumnWidths();
+    // Every grid column as wide as its texts on the screen and its totals.
+    void FitColumnWidths();
+    // The visible level grids share the height of the control-break panel.
+    void ShareLevelHeights();
     void StoreLevelHeights();
     void StorePanelWidth();
     void StoreLevelColumnWidths(int level);

@@ -128,15 +128,28 @@ void TTotalsHeader::KeepWidth(int section, int width)
     widths[std::size_t(section)] = width;
 }
 
+int TTotalsHeader::NeededWidth(int section) const
+{
+    if (View.Loading || section < 0 || section >= int(Grid.Columns().size())) return 0;
+    const QFontMetrics metrics = fontMetrics();
+    std::optional<model::TCounter> counter;
+    const bool fieldCase = FieldCounterSection(section, counter);
+    if (!HasValue(section)) return 0;
+    if (fieldCase) return metrics.horizontalAdvance(SectionText(section) + "MM");
+    const int n = int(View.SubFields.size());
+    int widest = 0;
+    for (int i = 0; i < n; ++i) widest = std::max(widest, metrics.horizontalAdvance(SectionText(section, i) + "  "));
+    return widest * n;
+}
+
 void TTotalsHeader::DrawSection(QPainter &painter, int section, const QRect &rect)
 {
     if (View.Loading || section >= int(Grid.Columns().size())) return;
-    const QFontMetrics metrics = painter.fontMetrics();
     std::optional<model::TCounter> counter;
     const bool fieldCase = FieldCounterSection(section, counter);
+    KeepWidth(section, NeededWidth(section));
     if (!HasValue(section)) {
         painter.fillRect(rect, Background->palette().color(Background->backgroundRole()));
-        if (fieldCase) KeepWidth(section, metrics.horizontalAdvance(QString(8, 'M')));
         return;
     }
     painter.fillRect(rect, Qt::white);
@@ -144,13 +157,10 @@ void TTotalsHeader::DrawSection(QPainter &painter, int section, const QRect &rec
     painter.drawRect(rect.adjusted(0, 0, -1, -1));
     painter.setPen(Qt::black);
     if (fieldCase) {
-        const QString text = SectionText(section);
-        DrawCellText(painter, rect.adjusted(1, 1, -1, -1), text, CounterAlignment(*counter));
-        KeepWidth(section, metrics.horizontalAdvance(QString(text + QString(8, ' ')).replace(' ', 'M')));
+        DrawCellText(painter, rect.adjusted(1, 1, -1, -1), SectionText(section), CounterAlignment(*counter));
         return;
     }
     const int n = int(View.SubFields.size());
-    int widest = 0;
     for (int i = 0; i < n; ++i) {
         const auto [left, right] = SubCellSpan(rect.left(), rect.right() + 1, i, n);
         const QString text = SectionText(section, i);
@@ -159,9 +169,7 @@ void TTotalsHeader::DrawSection(QPainter &painter, int section, const QRect &rec
         painter.setPen(palette().color(QPalette::Inactive, QPalette::Mid));
         painter.drawLine(right - 1, rect.top(), right - 1, rect.bottom());
         painter.setPen(Qt::black);
-        widest = std::max(widest, metrics.horizontalAdvance(text + "  "));
     }
-    KeepWidth(section, widest * n);
 }
 
 }  // namespace app

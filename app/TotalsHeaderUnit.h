@@ -55,6 +55,8 @@ public:
     bool HasValue(int section) const;
     // Text of a section's sub-cell (0-based; 0 for a single-text section).
     QString SectionText(int section, int subCell = 0) const;
+    // The width a section's texts need, as the grid's automatic widths use it.
+    int NeededWidth(int section) const;
 
 protected:
     void DrawSection(QPainter &painter, int section, const QRect &rect) override;

@@ -72,23 +72,32 @@ int MeasureOne(const std::string &path, int argc, char **argv)
     return 0;
 }
 
-// A picture of the main window with the list, at full depth or summarized once.
-int Screenshot(const std::string &path, const std::string &picture, bool summarize, int argc, char **argv)
+// A picture of the main window with the list after the given View commands
+// ("summarize", "itemize", "alternate"), as a new user sees it: nothing
+// remembered from earlier runs.
+int Screenshot(const std::string &path, const std::string &picture, const std::vector<std::string> &actions, int argc,
+               char **argv)
 {
+    char folder[] = "/tmp/tarvilex-shot-XXXXXX";
+    if (!::mkdtemp(folder)) return 1;
+    ::setenv("XDG_DATA_HOME", folder, 1);
     QApplication application(argc, argv);
     document::TDataModules modules;
     app::TListViewForm form(modules);
     form.QuietMessages = true;
-    form.resize(1200, 720);
+    form.resize(1600, 1000);
     form.show();
     if (!form.OpenListFile(path)) return 1;
-    if (summarize) {
-        form.SummMenu->trigger();
-        // The stored widths are those of the full depth; let the columns fit.
-        form.SetColumnWidthMenu->trigger();
+    for (const std::string &action : actions) {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        if (action == "summarize") form.SummMenu->trigger();
+        if (action == "itemize") form.ItemizeMenu->trigger();
+        if (action == "alternate") form.AlternateColorsMenu->trigger();
     }
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
-    return form.grab().save(QString::fromStdString(picture)) ? 0 : 1;
+    const bool saved = form.grab().save(QString::fromStdString(picture));
+    std::filesystem::remove_all(folder);
+    return saved ? 0 : 1;
 }
 
 }  // namespace
@@ -96,9 +105,9 @@ int Screenshot(const std::string &path, const std::string &picture, bool summari
 int main(int argc, char **argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--one") return MeasureOne(argv[2], argc, argv);
-    // bench-open --shot LIST PICTURE.png [--summarize]
+    // bench-open --shot LIST PICTURE.png [summarize|itemize|alternate ...]
     if (argc >= 4 && std::string(argv[1]) == "--shot")
-        return Screenshot(argv[2], argv[3], argc > 4 && std::string(argv[4]) == "--summarize", argc, argv);
+        return Screenshot(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc), argc, argv);
 
     // bench-open [FOLDER]: lists are written to FOLDER (default /tmp) and removed.
     const std::string folder = argc > 1 ? argv[1] : "/tmp";

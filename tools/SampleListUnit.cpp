@@ -329,8 +329,9 @@ std::vector<TItem> ExtensionItems()
     return items;
 }
 
-// Column widths of the main window for the detailed sample at full depth.
-void AppendScreenFormat(pugi::xml_node generation, int columns)
+// The control-break panel of the main window for the detailed sample at full
+// depth; the record grid's columns fit their texts.
+void AppendScreenFormat(pugi::xml_node generation)
 {
     pugi::xml_node format = generation.append_child("formats").append_child("format").append_child("listformat");
     format.append_attribute("name") = "";
@@ -338,14 +339,9 @@ void AppendScreenFormat(pugi::xml_node generation, int columns)
     format.append_attribute("language") = "0";
     pugi::xml_node depth = format.append_child("_2");
     depth.append_attribute("controlbreakwidth") = "330";
-    const int widths[] = {76, 62, 44, 120, 150, 44, 110, 90, 64, 64, 56, 54, 70, 70, 60, 60, 60, 56, 96};
-    for (int i = 0; i < columns && i < int(std::size(widths)); ++i)
-        depth.append_child(("column" + std::to_string(i)).c_str()).append_attribute("width") = widths[i];
     pugi::xml_node level0 = depth.append_child("controlbreak0");
-    level0.append_attribute("height") = "150";
     level0.append_child("column0").append_attribute("width") = "160";
     pugi::xml_node level1 = depth.append_child("controlbreak1");
-    level1.append_attribute("height") = "260";
     level1.append_child("column0").append_attribute("width") = "50";
     level1.append_child("column1").append_attribute("width") = "140";
 }
@@ -438,7 +434,7 @@ void WriteDetailedSample(const std::string &fileName, const std::string &dataFol
         v.Title = "Részletes hívásliszta|Detailed call list";
         v.Levels = {{"COSTCENTER"}, {"EXTENSION", "NAME"}};
         generation = AppendGeneration(document, v);
-        AppendScreenFormat(generation, int(v.Columns.size()));
+        AppendScreenFormat(generation);
         pugi::xml_node variants = AppendCondition(generation, "Márciusi hívások költséghelyenként|Calls of March by cost centre");
         pugi::xml_node first = variants.append_child("variant");
         AppendCriterion(first, "COSTCENTER", true, CostCentreItems(false));

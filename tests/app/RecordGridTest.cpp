@@ -291,10 +291,13 @@ TEST_F(RecordGrid, SubFieldsAndAlternateColours)
     const QColor highlight = Form->DrawGrid1->palette().color(QPalette::Highlight);
     EXPECT_EQ(Form->DrawGrid1->viewport()->grab().toImage().pixelColor(probe), highlight);
     Form->AlternateColorsMenu->trigger();
-    EXPECT_EQ(Form->DrawGrid1->viewport()->grab().toImage().pixelColor(probe), QColor(0xE0, 0xE0, 0xE0));
+    const QImage alternate = Form->DrawGrid1->viewport()->grab().toImage();
+    // Inside the row its grey; around it the frame that marks the current row.
+    EXPECT_EQ(alternate.pixelColor(cell.left() + 4, cell.center().y()), QColor(0xE0, 0xE0, 0xE0));
+    EXPECT_EQ(alternate.pixelColor(cell.left() + 10, cell.top() + 1), highlight);
     const QRect second = Form->DrawGrid1->CellRect(0, 2);
-    EXPECT_EQ(Form->DrawGrid1->viewport()->grab().toImage().pixelColor(second.left() + 1, second.top() + 1),
-              QColor(0xFF, 0xFF, 0xFF));
+    EXPECT_EQ(alternate.pixelColor(second.left() + 10, second.top() + 1), QColor(0xFF, 0xFF, 0xFF));
+    EXPECT_EQ(alternate.pixelColor(second.left() + 4, second.center().y()), QColor(0xFF, 0xFF, 0xFF));
     Form->AlternateColorsMenu->trigger();
     EXPECT_EQ(Form->DrawGrid1->viewport()->grab().toImage().pixelColor(probe), highlight);
 }
@@ -306,13 +309,11 @@ TEST_F(RecordGrid, AutomaticWidthsOnlyGrow)
     Form->DrawGrid1->SetColWidth(3, 300);
     (void)Form->DrawGrid1->grab();
     EXPECT_EQ(Form->DrawGrid1->ColWidth(3), 300);
-    // Switching the option on resets to 10 pixels; drawing regrows to the texts.
+    // Switching the option on fits every column to its texts at once.
     Form->SetColumnWidthMenu->trigger();
     EXPECT_FALSE(Form->ViewState().AutomaticWidths);
     Form->SetColumnWidthMenu->trigger();
     ASSERT_TRUE(Form->ViewState().AutomaticWidths);
-    EXPECT_EQ(Form->DrawGrid1->ColWidth(3), 10);
-    (void)Form->DrawGrid1->grab();
     for (int column = 0; column < 4; ++column) {
         EXPECT_GE(Form->DrawGrid1->ColWidth(column), Form->DrawGrid1->MeasuredWidth(column, 1)) << column;
         EXPECT_GE(Form->DrawGrid1->ColWidth(column), Form->DrawGrid1->MeasuredWidth(column, 0)) << column;
@@ -403,9 +404,10 @@ TEST_F(RecordGrid, BundledSamples)
     const std::string samples = std::string(TARVILEX_BIN_DIR) + "/samples/";
     ASSERT_TRUE(Form->OpenListFile(samples + "Detailed.TarvilexList")) << Form->LastError();
     EXPECT_EQ(Form->StatusBar1Panel->text().toStdString(), "Tételrekordok száma: 2000");
-    // The list carries its screen format for the full depth.
-    EXPECT_EQ(Form->DrawGrid1->ColWidth(3), 120);
+    // The list carries its panel width; the columns fit their titles.
     EXPECT_EQ(Form->ControlBreakPanelWidth(), 330);
+    for (int column = 0; column < Form->DrawGrid1->ColCount(); ++column)
+        EXPECT_GE(Form->DrawGrid1->ColWidth(column), Form->DrawGrid1->MeasuredWidth(column, 0)) << column;
     EXPECT_EQ(Form->DrawGrid1->CellText(3, 0).toStdString(), "Név");
     EXPECT_EQ(Level(0).CellText(0, 1).toStdString(), "Értékesítés");
     // Both totals carry the cost: sums of the PRICE column read record by record.
