@@ -5,6 +5,7 @@
 #include "app/ListCommandsUnit.h"
 #include "editors/SelectFormatUnit.h"
 #include "output/CSVUnit.h"
+#include "output/ExcelUnit.h"
 #include "document/OutputJobUnit.h"
 #include "app/OutputMonitorUnit.h"
 #include "document/ScreenFormatUnit.h"
@@ -133,10 +134,11 @@ void TListViewForm::CreateMenus()
     PDFMenu = action(WriteOutMenu, "PDFMenu", "_PDFFormat");
     CSVMenu = action(WriteOutMenu, "CSVMenu", "_CSVFormatFile");
     connect(CSVMenu, &QAction::triggered, this, &TListViewForm::CSVMenuClick);
+    // Shown: the workbook needs no outside program.
     ExcelMenu = action(WriteOutMenu, "ExcelMenu", "_ExcelFormatFile");
-    ExcelMenu->setVisible(false);
+    connect(ExcelMenu, &QAction::triggered, this, &TListViewForm::ExcelMenuClick);
     // Entries whose output this version cannot write yet say so.
-    for (QAction *pending : {PrintingMenu, PDFMenu, ExcelMenu})
+    for (QAction *pending : {PrintingMenu, PDFMenu})
         connect(pending, &QAction::triggered, this, &TListViewForm::NotAvailableClick);
     FileMenu->addSeparator();
     ExitMenu = action(FileMenu, "ExitMenu", "_Exit");
@@ -765,18 +767,42 @@ void TListViewForm::CSVMenuClick()
 
 void TListViewForm::StartCsvOutput(const std::string &target)
 {
+    StartOutput(std::make_unique<output::TCSVWriter>(), target, false);
+}
+
+void TListViewForm::ExcelMenuClick()
+{
+    if (Runner->Running() || OpenList.FileName.empty()) return;
+    editors::TSelectFormatForm select(Modules, OpenList, this);
+    select.SetListFolder(std::filesystem::path(OpenList.FileName).parent_path().string());
+    select.SetActualSummLevel(OpenList.LevelCount() - View.ShownDepth);
+    select.SetFormatKind(2);
+    if (!select.Execute()) return;
+    const QString target = QFileDialog::getSaveFileName(this, Tr("_ExcelFormatFile"), QString(),
+                                                        Tr("_XLSXFiles") + " (*.XLSX *.xlsx)");
+    if (target.isEmpty()) return;
+    StartExcelOutput(target.toStdString());
+}
+
+void TListViewForm::StartExcelOutput(const std::string &target)
+{
+    StartOutput(std::make_unique<output::TExcelWriter>(output::ExcelDurationFormat), output::ExcelTargetName(target), true);
+}
+
+void TListViewForm::StartOutput(std::unique_ptr<output::TOutputWriter> writer, const std::string &target, bool excel)
+{
     if (Runner->Running()) return;
     try {
-        Runner->Start(std::make_unique<document::TOutputJob>(OpenList, Modules.ListFormat.Format),
-                      std::make_unique<output::TCSVWriter>(), target);
+        Runner->Start(std::make_unique<document::TOutputJob>(OpenList, Modules.ListFormat.Format), std::move(writer), target);
     } catch (const std::exception &e) {
         LastMessageText = e.what();
-        model::WriteLogLineQuietly("ListViewUnit: CSV output not started: " + LastMessageText);
-        ShowError(dictionary::Translate("_CSVOutputFailed") + ": " + target, LastMessageText);
+        model::WriteLogLineQuietly(std::string("ListViewUnit: ") + (excel ? "Excel" : "CSV") + " output not started: " + LastMessageText);
+        ShowError(dictionary::Translate(excel ? "_ExcelOutputFailed" : "_CSVOutputFailed") + ": " + target, LastMessageText);
         return;
     }
+    ExcelRunning = excel;
     SetOutputMenusEnabled(false);
-    Monitor = new TOutputMonitorForm("_CSVMonitorForm", this);
+    Monitor = new TOutputMonitorForm(excel ? "_ExcelMonitorForm" : "_CSVMonitorForm", this);
     connect(Runner, &output::TOutputRunner::Progress, Monitor, &TOutputMonitorForm::ShowProgress);
     connect(Monitor, &TOutputMonitorForm::StopClicked, Runner, &output::TOutputRunner::Stop);
     if (!QuietMessages) Monitor->show();
@@ -795,18 +821,19 @@ void TListViewForm::OutputEnded(const output::TOutputResult &result)
     // A failed output says why instead of reporting the usual completion.
     switch (result.Outcome) {
     case output::TOutputOutcome::Written:
-        LastMessageText = dictionary::Translate("_CSVGenerationTerminated");
+        LastMessageText = dictionary::Translate(ExcelRunning ? "_ExcelGenerationTerminated" : "_CSVGenerationTerminated");
         if (!QuietMessages) QMessageBox::information(this, windowTitle(), Q(LastMessageText));
         break;
     case output::TOutputOutcome::Stopped:
-        LastMessageText = dictionary::Translate("_CSVGenerationAborted");
-        model::WriteLogLineQuietly("ListViewUnit: CSV output stopped: " + result.Target);
+        LastMessageText = dictionary::Translate(ExcelRunning ? "_ExcelGenerationAborted" : "_CSVGenerationAborted");
+        model::WriteLogLineQuietly(std::string("ListViewUnit: ") + (ExcelRunning ? "Excel" : "CSV") + " output stopped: " + result.Target);
         if (!QuietMessages) QMessageBox::information(this, windowTitle(), Q(LastMessageText));
         break;
     case output::TOutputOutcome::Failed:
         LastMessageText = result.Error;
-        model::WriteLogLineQuietly("ListViewUnit: CSV output failed: " + result.Error);
-        ShowError(dictionary::Translate("_CSVOutputFailed") + ": " + result.Target, result.Error);
+        model::WriteLogLineQuietly(std::string("ListViewUnit: ") + (ExcelRunning ? "Excel" : "CSV") + " output failed: " + result.Error);
+        ShowError(dictionary::Translate(ExcelRunning ? "_ExcelOutputFailed" : "_CSVOutputFailed") + ": " + result.Target,
+                  result.Error);
         break;
     }
     emit OutputFinished();

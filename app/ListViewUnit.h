@@ -25,6 +25,7 @@ class QToolButton;
 
 namespace output {
 class TOutputRunner;
+class TOutputWriter;
 struct TOutputResult;
 }
 
@@ -155,6 +156,10 @@ public:
     // and the Open command are disabled, since opening another list would
     // pull the records from under the writer.
     void StartCsvOutput(const std::string &target);
+    // "_ExcelFormatFile": choose an Excel format, then a workbook, then write it.
+    void ExcelMenuClick();
+    // As StartCsvOutput, into a workbook named target with the extension ".XLSX".
+    void StartExcelOutput(const std::string &target);
     bool OutputRunning() const;
     // What the progress window's Stop button does.
     void StopOutput();
@@ -185,6 +190,7 @@ private:
     int PanelWidth = 249;
     std::vector<QAction *> SubFieldEntries;
 
+    void StartOutput(std::unique_ptr<output::TOutputWriter> writer, const std::string &target, bool excel);
     void OutputEnded(const output::TOutputResult &result);
     void SetOutputMenusEnabled(bool enabled);
     void SaveScreenFormat();
@@ -194,6 +200,7 @@ private:
     platform::TXmlDocument ScreenFormat;   // of the open list, as the window keeps it
     output::TOutputRunner *Runner;
     TOutputMonitorForm *Monitor = nullptr;
+    bool ExcelRunning = false;             // which messages the running output ends with
     std::string LastErrorText;
     std::string LastMessageText;
     QStackedLayout *Panel1Layout = nullptr;

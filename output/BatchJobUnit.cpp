@@ -6,6 +6,7 @@
 #include "document/OutputJobUnit.h"
 #include "model/TarvilexDataModuleUnit.h"
 #include "output/CSVUnit.h"
+#include "output/ExcelUnit.h"
 #include "platform/FileUnit.h"
 
 #include <cstdio>
@@ -114,8 +115,14 @@ bool TBatchJob::StartStep(pugi::xml_node step)
                          target);
             return true;
         }
-        if (StepType == "excel" || StepType == "normal") {
-            Fail(what + "Excel and PDF output are not available in this version");
+        if (StepType == "excel") {
+            // Saved as .XLSX whatever the step's extension, as the interactive command does.
+            Runner.Start(std::make_unique<document::TOutputJob>(List, StepFormat), std::make_unique<TExcelWriter>(),
+                         ExcelTargetName(target));
+            return true;
+        }
+        if (StepType == "normal") {
+            Fail(what + "PDF output is not available in this version");
             return false;
         }
         Fail(what + "unknown step type");

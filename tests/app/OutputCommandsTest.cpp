@@ -8,6 +8,7 @@
 #include "tests/document/ListFixtures.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WorkbookReadBack.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,11 +65,14 @@ protected:
         return finished;
     }
     // Starts the output and waits for its end on the main thread.
-    void WriteCsv(const std::string &target)
+    void WriteCsv(const std::string &target, bool excel = false)
     {
         // Hidden without a printer, and then never enabled.
         const bool printing = Form->PrintingMenu->isEnabled();
-        Form->StartCsvOutput(target);
+        if (excel)
+            Form->StartExcelOutput(target);
+        else
+            Form->StartCsvOutput(target);
         ASSERT_TRUE(Form->OutputRunning());
         EXPECT_FALSE(Form->WriteOutMenu->isEnabled());
         EXPECT_FALSE(Form->PrintingMenu->isEnabled());
@@ -92,6 +96,24 @@ TEST_F(OutputCommands, CsvOutputWritesTheFileAndSaysSo)
     WriteCsv(Folder.File("out.csv"));
     EXPECT_EQ(testsupport::ReadFile(Folder.File("out.csv")), "201;12,50\r\n201;2,25\r\n202;30,00\r\n301;100,75\r\nTotal;145,50\r\n");
     EXPECT_EQ(Form->LastMessage(), "CSV generation finished.");
+}
+
+TEST_F(OutputCommands, ExcelOutputIsOfferedWritesAnXlsxWorkbookAndSaysSo)
+{
+    EXPECT_TRUE(Form->ExcelMenu->isVisible());
+    EXPECT_TRUE(Form->WriteOutMenu->menuAction()->isVisible());
+    Modules->ListFormat.Format.LoadFromText(
+        "<listformat formattype=\"excel\" decimalsign=\",\" level=\"0\" liveexcel=\"True\"><page>"
+        "<item><EXTENSION datatype=\"1\"/><COST datatype=\"5\" decimals=\"2\"/></item>"
+        "<total><totalname fixtext=\"Összesen|Total\"/><COST datatype=\"5\" decimals=\"2\"/></total></page></listformat>");
+    WriteCsv(Folder.File("out.xls"), true);
+    EXPECT_EQ(Form->LastMessage(), "Excel generation finished.");
+    EXPECT_FALSE(platform::FileExists(Folder.File("out.xls")));
+    const testsupport::TReadBack back = testsupport::ReadBack(Folder, Folder.File("out.XLSX"));
+    EXPECT_EQ(back["A1 value"], "str:201");
+    EXPECT_EQ(back["B1 value"], "num:12.5");
+    EXPECT_EQ(back["A5 value"], "str:Total");
+    EXPECT_EQ(back["B5 value"], "num:145.5");   // COST is no live sum: the value, read with ","
 }
 
 TEST_F(OutputCommands, AFailedCsvOutputSaysWhyAndKeepsTheOldFile)

@@ -139,7 +139,7 @@ TEST_F(BatchJob, FailuresEndWithTheReasonAndANonZeroStatus)
 TEST_F(BatchJob, AStepThatCannotRunDoesNotStopTheOthers)
 {
     // A step without a format of its own keeps the one loaded before it.
-    const TRun run = Run(Job(Step("csv", "ext", "a.csv") + Step("excel", "ext", "b.xlsx") +
+    const TRun run = Run(Job(Step("csv", "ext", "a.csv") + Step("normal", "ext", "b.pdf") +
                              Step("csv", "nosuch", "c.csv") + Step("csv", "cc", "missing/d.csv")));
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(testsupport::ReadFile(Folder.File("a.csv")), ExtensionBytes);
