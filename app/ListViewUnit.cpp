@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QSet>
 #include <QPrinterInfo>
@@ -94,6 +95,14 @@ void TListViewForm::Translate()
 {
     dictionary::TranslateWindow(this);
     AssignMnemonics(menuBar()->actions());
+    // Qt's own dialogs and buttons speak the list's language too.
+    const QString locale = dictionary::LanguageIndex() == 0 ? "hu" : "en";
+    if (QtWordsLocale != locale) {
+        QtWordsLocale = locale;
+        QCoreApplication::removeTranslator(&QtWords);
+        if (QtWords.load("qtbase_" + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(&QtWords);
+    }
 }
 
 TListViewForm::~TListViewForm()
@@ -366,6 +375,8 @@ void TListViewForm::ShowOpenList()
     ApplyScreenFormat();
     FitLevelContainer();
     DrawGrid1->viewport()->update();
+    // The arrow keys work at once.
+    DrawGrid1->setFocus();
 }
 
 void TListViewForm::ConnectViews()
@@ -732,10 +743,41 @@ void TListViewForm::OpenChosenFile(const std::string &path)
     if (!OpenListFile(path)) ShowError(dictionary::Translate("_CannotOpenList") + ": " + path, LastErrorText);
 }
 
+QString DefaultFileChooser(QWidget *parent, const TFileQuestion &question)
+{
+    return question.Save ? QFileDialog::getSaveFileName(parent, question.Caption, question.Start, question.Filter)
+                         : QFileDialog::getOpenFileName(parent, question.Caption, question.Start, question.Filter);
+}
+
+QString TListViewForm::StartFolder() const
+{
+    if (!LastFolder.isEmpty()) return LastFolder;
+    return OpenList.FileName.empty() ? QString() : Q(std::filesystem::path(OpenList.FileName).parent_path().string());
+}
+
+QString TListViewForm::ProposedOutputPath(const QString &extension) const
+{
+    // The list's title as a file name: no folder separators or characters
+    // that other systems refuse.
+    QString name = Q(OpenList.ListTitle).trimmed();
+    for (QChar &c : name)
+        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.unicode() < 32) c = '_';
+    if (name.isEmpty()) name = Q(platform::ExtractFileName(platform::ChangeFileExt(OpenList.FileName, "")));
+    const QString folder = StartFolder();
+    return (folder.isEmpty() ? QString() : folder + "/") + name + extension;
+}
+
+QString TListViewForm::AskForFile(bool save, const char *captionKey, const QString &start, const QString &filter)
+{
+    const QString chosen = ChooseFile(this, {save, Tr(captionKey), start, filter});
+    if (!chosen.isEmpty()) LastFolder = Q(std::filesystem::path(chosen.toStdString()).parent_path().string());
+    return chosen;
+}
+
 void TListViewForm::OpenMenuClick()
 {
-    const QString chosen = QFileDialog::getOpenFileName(this, Tr("_Open"), QString(),
-                                                        Tr("_TarvilexLisFile") + " (*.TarvilexList)");
+    const QString chosen =
+        AskForFile(false, "_Open", StartFolder(), Tr("_TarvilexLisFile") + " (*.TarvilexList)");
     if (!chosen.isEmpty()) OpenChosenFile(chosen.toStdString());
 }
 
@@ -757,8 +799,8 @@ void TListViewForm::CSVMenuClick()
     select.SetActualSummLevel(OpenList.LevelCount() - View.ShownDepth);
     select.SetFormatKind(1);
     if (!select.Execute()) return;
-    const QString target = QFileDialog::getSaveFileName(this, Tr("_CSVFormatFile"), QString(),
-                                                        Tr("_CSVFiles") + " (*.CSV *.csv)");
+    const QString target =
+        AskForFile(true, "_CSVFormatFile", ProposedOutputPath(".CSV"), Tr("_CSVFiles") + " (*.CSV *.csv)");
     if (target.isEmpty()) return;
     std::string path = target.toStdString();
     if (platform::ExtractFileExt(path).empty()) path += ".CSV";
@@ -778,8 +820,8 @@ void TListViewForm::ExcelMenuClick()
     select.SetActualSummLevel(OpenList.LevelCount() - View.ShownDepth);
     select.SetFormatKind(2);
     if (!select.Execute()) return;
-    const QString target = QFileDialog::getSaveFileName(this, Tr("_ExcelFormatFile"), QString(),
-                                                        Tr("_XLSXFiles") + " (*.XLSX *.xlsx)");
+    const QString target =
+        AskForFile(true, "_ExcelFormatFile", ProposedOutputPath(".XLSX"), Tr("_XLSXFiles") + " (*.XLSX *.xlsx)");
     if (target.isEmpty()) return;
     StartExcelOutput(target.toStdString());
 }

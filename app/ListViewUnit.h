@@ -7,8 +7,10 @@
 #include "app/RecordGridUnit.h"
 
 #include <QMainWindow>
+#include <QTranslator>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +37,16 @@ struct TDataModules;
 
 namespace app {
 
+// What the window asks a file chooser: an existing file to open or a file to
+// save, with the folder or proposed path it starts from.
+struct TFileQuestion {
+    bool Save = false;
+    QString Caption, Start, Filter;
+};
+using TFileChooser = std::function<QString(QWidget *parent, const TFileQuestion &question)>;
+// Qt's file dialogs.
+QString DefaultFileChooser(QWidget *parent, const TFileQuestion &question);
+
 class TControlBreakPanel;
 class TOutputMonitorForm;
 class TTotalsHeader;
@@ -59,6 +71,12 @@ public:
 
     document::TOpenList &List() { return OpenList; }
     const std::string &LastError() const { return LastErrorText; }
+    // How the window asks for files (tests answer it themselves).
+    TFileChooser ChooseFile = DefaultFileChooser;
+    // Where the open and save dialogs start: the folder last chosen, else the
+    // open list's folder; a save proposes the list's title as the file name.
+    QString StartFolder() const;
+    QString ProposedOutputPath(const QString &extension) const;
     // Message boxes are not shown while set (tests, batch jobs); the texts
     // still reach the log and LastError.
     bool QuietMessages = false;
@@ -194,11 +212,15 @@ private:
     void OutputEnded(const output::TOutputResult &result);
     void SetOutputMenusEnabled(bool enabled);
     void SaveScreenFormat();
+    QString AskForFile(bool save, const char *captionKey, const QString &start, const QString &filter);
 
     document::TDataModules &Modules;
     document::TOpenList OpenList;
     platform::TXmlDocument ScreenFormat;   // of the open list, as the window keeps it
     output::TOutputRunner *Runner;
+    QTranslator QtWords;                   // Qt's own texts in the list's language
+    QString QtWordsLocale;
+    QString LastFolder;                    // of the last file chosen
     TOutputMonitorForm *Monitor = nullptr;
     bool ExcelRunning = false;             // which messages the running output ends with
     std::string LastErrorText;

@@ -9,6 +9,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -182,4 +185,26 @@ TEST_F(MainWindow, AJobRunsWithoutAnyWindow)
     EXPECT_EQ(testsupport::ReadFile(Folder.File("job.csv")), "201;12,50\r\n201;2,25\r\n202;30,00\r\n301;100,75\r\n");
     EXPECT_FALSE(watch.SawWidget);
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+}
+
+TEST_F(MainWindow, QtsOwnDialogsFocusAndEntriesFollowTheList)
+{
+    const auto cancelText = [this] {
+        QFileDialog dialog(Form.get());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        auto *buttons = dialog.findChild<QDialogButtonBox *>();
+        return buttons && buttons->button(QDialogButtonBox::Cancel) ? buttons->button(QDialogButtonBox::Cancel)->text()
+                                                                    : QString("no button");
+    };
+    fixtures::TListOptions hungarian;
+    hungarian.Language = 0;
+    ASSERT_TRUE(Form->OpenListFile(Write("hu.TarvilexList", hungarian))) << Form->LastError();
+    EXPECT_EQ(cancelText().toStdString(), "Mégse");
+    EXPECT_EQ(Form->focusWidget(), Form->DrawGrid1);   // the arrow keys work at once
+    ASSERT_TRUE(Form->OpenListFile(Write("en.TarvilexList"))) << Form->LastError();
+    EXPECT_EQ(cancelText().toStdString(), "Cancel");
+
+    // An entry whose output this version cannot write says so.
+    Form->PDFMenu->trigger();
+    EXPECT_EQ(Form->LastMessage(), dictionary::Translate("_NotAvailable"));
 }

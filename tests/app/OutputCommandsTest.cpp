@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -150,22 +151,22 @@ TEST_F(OutputCommands, CsvCommandTakesTheChosenFormatAndFile)
                       "<page><item><EXTENSION/></item></page></listformat></f>";
     fixtures::WriteList(Folder.File("formats.TarvilexList"), options);
     ASSERT_TRUE(Form->OpenListFile(Folder.File("formats.TarvilexList")));
-    // The two dialogs are answered as a user would: the offered format, then the file.
-    const std::string target = Folder.File("chosen.CSV");
-    int formatsChosen = 0, filesChosen = 0;
+    // The format dialog is answered as a user would; the file is chosen by the
+    // window's file chooser, which the test answers.
+    const std::string target = Folder.File("sub/chosen.CSV");
+    std::filesystem::create_directories(Folder.File("sub"));
+    int formatsChosen = 0;
+    std::vector<app::TFileQuestion> questions;
+    Form->ChooseFile = [&](QWidget *, const app::TFileQuestion &question) {
+        questions.push_back(question);
+        return QString::fromStdString(target);
+    };
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *select = qobject_cast<editors::TSelectFormatForm *>(modal)) {
+        if (auto *select = qobject_cast<editors::TSelectFormatForm *>(QApplication::activeModalWidget())) {
             EXPECT_EQ(select->ListView9->topLevelItemCount(), 1);
             select->BitBtn1->click();
             ++formatsChosen;
-        } else if (auto *save = qobject_cast<QFileDialog *>(modal)) {
-            if (QLineEdit *name = save->findChild<QLineEdit *>("fileNameEdit"))
-                name->setText(QString::fromStdString(target));
-            if (auto *buttons = save->findChild<QDialogButtonBox *>())
-                if (QPushButton *button = buttons->button(QDialogButtonBox::Save)) button->click();
-            ++filesChosen;
         }
     });
     answer.start(20);
@@ -175,7 +176,16 @@ TEST_F(OutputCommands, CsvCommandTakesTheChosenFormatAndFile)
     Form->CSVMenu->trigger();
     answer.stop();
     EXPECT_EQ(formatsChosen, 1);
-    EXPECT_EQ(filesChosen, 1);
+    ASSERT_EQ(questions.size(), 1u);
+    // The save starts in the list's folder with the list's title as the name.
+    EXPECT_TRUE(questions[0].Save);
+    EXPECT_EQ(questions[0].Start.toStdString(), Folder.File("Calls.CSV"));
     ASSERT_TRUE(WaitForOutput());
     EXPECT_EQ(testsupport::ReadFile(target), "201\r\n201\r\n202\r\n301\r\n");
+    // The next dialog starts in the folder chosen last.
+    EXPECT_EQ(Form->StartFolder().toStdString(), Folder.File("sub"));
+    Form->OpenMenu->trigger();
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_FALSE(questions[1].Save);
+    EXPECT_EQ(questions[1].Start.toStdString(), Folder.File("sub"));
 }
