@@ -385,7 +385,11 @@ void TListViewForm::ConnectViews()
         FitHeaderSections();
         RefreshRowStatus();
     });
-    connect(DrawGrid1, &TDrawGrid::ColWidthChanged, this, [this] { FitHeaderSections(); });
+    connect(DrawGrid1, &TDrawGrid::ColWidthChanged, this, [this] {
+        FitHeaderSections();
+        // A column widened while drawing is remembered for its view.
+        if (View.AutomaticWidths && !View.Loading) StoreColumnWidths();
+    });
     connect(DrawGrid1, &TDrawGrid::KeyReleased, this, &TListViewForm::RefreshRowStatus);
     connect(DrawGrid1, &TDrawGrid::MousePressed, this, &TListViewForm::RefreshRowStatus);
     connect(DrawGrid1, &TDrawGrid::MouseReleased, this, &TListViewForm::StoreColumnWidths);

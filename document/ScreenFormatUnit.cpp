@@ -112,8 +112,9 @@ void TScreenFormat::StoreColumnWidths(int depth, const std::vector<int> &widths)
 {
     const pugi::xml_node element = DepthElement(depth);
     if (!element) return;
-    for (std::size_t i = 0; i < widths.size(); ++i)
-        if (pugi::xml_node column = element.child(Name("column", int(i)).c_str())) Write(column, "width", widths[i]);
+    // A depth element without column widths (one a list carries for its
+    // panel only) gets them now.
+    for (std::size_t i = 0; i < widths.size(); ++i) Write(Child(element, Name("column", int(i))), "width", widths[i]);
 }
 
 void TScreenFormat::StoreLevelHeights(int depth, const std::vector<int> &heights)

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScrollArea>
 #include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
@@ -437,4 +438,49 @@ TEST_F(RecordGrid, BundledSamples)
     int piece = 0;
     for (int row = 1; row < Form->DrawGrid1->RowCount(); ++row) piece += std::stoi(Text(4, row, 0));
     EXPECT_EQ(piece, 1200);
+}
+
+TEST_F(RecordGrid, EveryViewOfTheDetailedSampleShowsItsFiguresWhole)
+{
+    const std::string samples = std::string(TARVILEX_BIN_DIR) + "/samples/";
+    ASSERT_TRUE(Form->OpenListFile(samples + "Detailed.TarvilexList")) << Form->LastError();
+    const auto expectWhole = [this](const std::string &view) {
+        (void)Form->grab();
+        app::TRecordGrid &grid = *Form->DrawGrid1;
+        for (int c = 0; c < grid.ColCount(); ++c) {
+            for (int r = 0; r < std::min(grid.RowCount(), 30); ++r)
+                EXPECT_GE(grid.ColWidth(c), grid.MeasuredWidth(c, r)) << view << " column " << c << " row " << r;
+            for (const app::TTotalsHeader *header : {Form->HeaderControl1, Form->HeaderControl2})
+                EXPECT_GE(grid.ColWidth(c) + 1, header->NeededWidth(c)) << view << " totals of column " << c;
+        }
+    };
+    expectWhole("detail");
+    std::vector<int> detailWidths;
+    for (int c = 0; c < Form->DrawGrid1->ColCount(); ++c) detailWidths.push_back(Form->DrawGrid1->ColWidth(c));
+    Form->SummMenu->trigger();
+    expectWhole("summarized once");
+    Form->SummMenu->trigger();
+    expectWhole("summarized twice");
+    // Automatic widths switched on in a summarized view, then back to the
+    // detail view: it gets its own widths back.
+    Form->SetColumnWidthMenu->trigger();
+    if (!Form->SetColumnWidthMenu->isChecked()) Form->SetColumnWidthMenu->trigger();
+    Form->ItemizeMenu->trigger();
+    Form->ItemizeMenu->trigger();
+    std::vector<int> widths;
+    for (int c = 0; c < Form->DrawGrid1->ColCount(); ++c) widths.push_back(Form->DrawGrid1->ColWidth(c));
+    EXPECT_EQ(widths, detailWidths);
+    expectWhole("itemized again");
+}
+
+TEST_F(RecordGrid, TheVisibleLevelGridsShareThePanelsHeight)
+{
+    ASSERT_TRUE(Form->OpenListFile(Write("Hivasok.TarvilexList"))) << Form->LastError();
+    (void)Form->grab();
+    const int room = Form->ScrollBox1->viewport()->height();
+    int used = 0;
+    for (int level = 0; level < 2; ++level) used += Form->LevelPanels().PanelHeight(level);
+    EXPECT_GT(used, room * 3 / 4) << "room " << room;
+    EXPECT_LE(used, room);
+    EXPECT_EQ(Form->LevelPanels().PanelHeight(0), Form->LevelPanels().PanelHeight(1));
 }
