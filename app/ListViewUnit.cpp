@@ -11,6 +11,7 @@
 #include "document/ScreenFormatUnit.h"
 #include "app/TotalsHeaderUnit.h"
 #include "dictionary/TranslateWindowUnit.h"
+#include "model/CounterNamesUnit.h"
 #include "model/TarvilexDataModuleUnit.h"
 #include "platform/FileUnit.h"
 
@@ -180,19 +181,18 @@ void TListViewForm::CreateMenus()
     ConditionsMenu->setEnabled(false);
     SubFieldsMenu = ViewMenu->addMenu("_SummSubFields");
     SubFieldsMenu->setObjectName("SubFieldsMenu");
-    struct TSubField { QAction **Entry; const char *Name; const char *Caption; bool Ticked; };
     SubFieldsMenu->setEnabled(false);
-    const TSubField subFields[] = {
-        {&CounterMenu, "CounterMenu", "_Piece", true},
-        {&ImpulseMenu, "ImpulseMenu", "_Impulse", false},
-        {&DurationMenu, "DurationMenu", "_Duration", false},
-        {&CostMenu, "CostMenu", "_Cost", true},
-        {&ReadInCostMenu, "ReadInCostMenu", "_ReadInCost", false},
-        {&CalcDurMenu, "CalcDurMenu", "_CalcDur", false},
-        {&RingTimeMenu, "RingTimeMenu", "_RingTime", false},
+    // In the order of the counter table: entry k is sub-field code k + 1.
+    struct TSubField { QAction **Entry; const char *Name; bool Ticked; };
+    const TSubField subFields[model::CounterCount] = {
+        {&CounterMenu, "CounterMenu", true},        {&ImpulseMenu, "ImpulseMenu", false},
+        {&DurationMenu, "DurationMenu", false},     {&CostMenu, "CostMenu", true},
+        {&ReadInCostMenu, "ReadInCostMenu", false}, {&CalcDurMenu, "CalcDurMenu", false},
+        {&RingTimeMenu, "RingTimeMenu", false},
     };
-    for (const auto &s : subFields) {
-        *s.Entry = action(SubFieldsMenu, s.Name, s.Caption);
+    for (int k = 0; k < model::CounterCount; ++k) {
+        const TSubField &s = subFields[k];
+        *s.Entry = action(SubFieldsMenu, s.Name, model::CounterNames[std::size_t(k)].Title);
         (*s.Entry)->setCheckable(true);
         (*s.Entry)->setChecked(s.Ticked);
         SubFieldEntries.push_back(*s.Entry);

@@ -7,14 +7,14 @@ namespace model {
 
 // The ring time has its own label; it used to repeat the duration's.
 const std::array<TCounterName, CounterCount> CounterNames = {{
-    {TCounter::Piece, "PIECE", nullptr, "_PieceShort", "_piece", "db.|pcs.", true, false, 4, 0},
-    {TCounter::Impulse, "IMPULSE", "IMPULSE", "_ImpulseShort", "_impulse", "imp.|imp.", false, false, 4, 0},
-    {TCounter::Duration, "DURATION", "DURATION", "_DurationShort", "_duration", "időt.|dur.", false, true, 3, 0},
-    {TCounter::Cost, "COST", "PRICE", "_CostShort", "_cost", "ár|cost", true, false, 5, 2},
-    {TCounter::ReadInCost, "READINCOST", "READINPRICE", "_ReadInCostShort", "_readincost", "beolv.|read.", false,
+    {TCounter::Piece, "PIECE", nullptr, "_Piece", "_PieceShort", "_piece", "db.|pcs.", true, false, 4, 0},
+    {TCounter::Impulse, "IMPULSE", "IMPULSE", "_Impulse", "_ImpulseShort", "_impulse", "imp.|imp.", false, false, 4, 0},
+    {TCounter::Duration, "DURATION", "DURATION", "_Duration", "_DurationShort", "_duration", "időt.|dur.", false, true, 3, 0},
+    {TCounter::Cost, "COST", "PRICE", "_Cost", "_CostShort", "_cost", "ár|cost", true, false, 5, 2},
+    {TCounter::ReadInCost, "READINCOST", "READINPRICE", "_ReadInCost", "_ReadInCostShort", "_readincost", "beolv.|read.", false,
      false, 5, 2},
-    {TCounter::CalcDur, "CALCDUR", "CALCDUR", "_CalcDurShort", "_calcdur", "szám.időt.|calc.dur.", false, true, 3, 0},
-    {TCounter::RingTime, "RINGTIME", "RINGTIME", "_RingTimeShort", "_ringtime", "csöng.|ring", false, true, 3, 0},
+    {TCounter::CalcDur, "CALCDUR", "CALCDUR", "_CalcDur", "_CalcDurShort", "_calcdur", "szám.időt.|calc.dur.", false, true, 3, 0},
+    {TCounter::RingTime, "RINGTIME", "RINGTIME", "_RingTime", "_RingTimeShort", "_ringtime", "csöng.|ring", false, true, 3, 0},
 }};
 
 const TCounterName &CounterInfo(TCounter counter) { return CounterNames[std::size_t(counter)]; }

@@ -18,7 +18,8 @@ struct TCounterName {
     TCounter Counter;
     const char *Name;          // start of a counter cell name, before "_"
     const char *DetailField;   // the detail column whose total it is, or nullptr
-    const char *ShortTitle;    // dictionary key of the View menu's sub-field
+    const char *Title;         // dictionary key of the View menu's entry
+    const char *ShortTitle;    // dictionary key of the grid's sub-cell title
     const char *FormatKey;     // dictionary key of the default formats' cell name
     const char *FormatLabel;   // default formats' sub-cell label, both languages
     bool Visible;              // shown by the default formats
