@@ -170,6 +170,9 @@ TEST_F(SelectFormat, OffersTheFormatsOfTheKind)
               dictionary::Translate("_SelectFormatForm") + " [" + dictionary::Translate("_ActualSummLevel") + ": 1]");
     EXPECT_EQ(form->ListView9->headerItem()->text(0).toStdString(), dictionary::Translate("_Naming"));
     EXPECT_TRUE(form->ListView9->isColumnHidden(editors::TSelectFormatForm::SourceColumn));
+    // No column title is cut.
+    for (int column = 0; column < 3; ++column)
+        EXPECT_GE(form->ListView9->columnWidth(column), form->ListView9->header()->sectionSizeHint(column)) << column;
 }
 
 TEST_F(SelectFormat, MissingFormatFolderLeavesTheBuiltInFormats)
