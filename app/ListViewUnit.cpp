@@ -691,9 +691,11 @@ void TListViewForm::ShareLevelHeights()
     if (shown <= 0) return;
     const int room = ScrollBox1->viewport()->height() > 100 ? ScrollBox1->viewport()->height() : height() - 200;
     // The levels not shown keep a caption's height below the shown ones.
+    constexpr int CaptionHeight = 40;
     const int hidden = ControlBreakPanel->LevelCount() - shown;
-    const int each = std::max(80, (room - hidden * 40) / shown - 12);
-    for (int level = 0; level < shown; ++level) ControlBreakPanel->SetPanelHeight(level, each);
+    const int each = std::max(80, (room - hidden * CaptionHeight) / shown - 12);
+    for (int level = 0; level < ControlBreakPanel->LevelCount(); ++level)
+        ControlBreakPanel->SetPanelHeight(level, level < shown ? each : CaptionHeight);
     FitLevelContainer();
 }
 
