@@ -15,6 +15,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -207,4 +209,25 @@ TEST_F(MainWindow, QtsOwnDialogsFocusAndEntriesFollowTheList)
     // An entry whose output this version cannot write says so.
     Form->PDFMenu->trigger();
     EXPECT_EQ(Form->LastMessage(), dictionary::Translate("_NotAvailable"));
+}
+
+TEST_F(MainWindow, AnErrorBoxSaysWhatFailedWithTheReasonBelow)
+{
+    const std::string broken = Folder.File("broken.TarvilexList");
+    testsupport::WriteFile(broken, "too short");
+    Form->QuietMessages = false;
+    QString text, detail;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            text = box->text();
+            detail = box->informativeText();
+            box->close();
+        }
+    });
+    QTimer::singleShot(5000, [] {
+        if (QWidget *modal = QApplication::activeModalWidget()) modal->close();
+    });
+    Form->OpenChosenFile(broken);
+    EXPECT_EQ(text.toStdString(), dictionary::Translate("_CannotOpenList") + ": " + broken);
+    EXPECT_EQ(detail.toStdString().rfind("OpenListUnit: " + broken, 0), 0u) << detail.toStdString();
 }
