@@ -68,6 +68,8 @@ TListViewForm::TListViewForm(document::TDataModules &modules, QWidget *parent)
 
 TListViewForm::~TListViewForm()
 {
+    // A running output reads the open list and may print: it ends first.
+    delete Runner;
     SaveScreenFormat();
 }
 
@@ -95,12 +97,14 @@ void TListViewForm::CreateMenus()
     FileMenu->addSeparator();
     PrintingMenu = action(FileMenu, "PrintingMenu", "_Printing");
     PrintingMenu->setVisible(false);
+    connect(PrintingMenu, &QAction::triggered, this, &TListViewForm::PrintMenuClick);
     FileMenu->addSeparator();
     WriteOutMenu = FileMenu->addMenu("_WriteOut");
     WriteOutMenu->setObjectName("WriteOutMenu");
     WriteOutMenu->menuAction()->setVisible(false);
     // PDF output comes from the built-in engine, so its entry always stays.
     PDFMenu = action(WriteOutMenu, "PDFMenu", "_PDFFormat");
+    connect(PDFMenu, &QAction::triggered, this, &TListViewForm::PDFMenuClick);
     CSVMenu = action(WriteOutMenu, "CSVMenu", "_CSVFormatFile");
     connect(CSVMenu, &QAction::triggered, this, &TListViewForm::CSVMenuClick);
     ExcelMenu = action(WriteOutMenu, "ExcelMenu", "_ExcelFormatFile");
@@ -655,8 +659,15 @@ void TListViewForm::StartCsvOutput(const std::string &target)
         ShowError(dictionary::Translate("_Error") + ": " + target + "\n\n" + LastMessageText);
         return;
     }
+    DoneKey = "_CSVGenerationTerminated";
+    StoppedKey = "_CSVGenerationAborted";
+    ShowMonitor("_CSVMonitorForm");
+}
+
+void TListViewForm::ShowMonitor(const char *captionKey)
+{
     SetOutputMenusEnabled(false);
-    Monitor = new TOutputMonitorForm("_CSVMonitorForm", this);
+    Monitor = new TOutputMonitorForm(captionKey, this);
     connect(Runner, &output::TOutputRunner::Progress, Monitor, &TOutputMonitorForm::ShowProgress);
     connect(Monitor, &TOutputMonitorForm::StopClicked, Runner, &output::TOutputRunner::Stop);
     if (!QuietMessages) Monitor->show();
@@ -675,17 +686,17 @@ void TListViewForm::OutputEnded(const output::TOutputResult &result)
     // A failed output says why instead of reporting the usual completion.
     switch (result.Outcome) {
     case output::TOutputOutcome::Written:
-        LastMessageText = dictionary::Translate("_CSVGenerationTerminated");
+        LastMessageText = dictionary::Translate(DoneKey);
         if (!QuietMessages) QMessageBox::information(this, windowTitle(), Q(LastMessageText));
         break;
     case output::TOutputOutcome::Stopped:
-        LastMessageText = dictionary::Translate("_CSVGenerationAborted");
-        model::WriteLogLineQuietly("ListViewUnit: CSV output stopped: " + result.Target);
+        LastMessageText = dictionary::Translate(StoppedKey);
+        model::WriteLogLineQuietly("ListViewUnit: output stopped: " + result.Target);
         if (!QuietMessages) QMessageBox::information(this, windowTitle(), Q(LastMessageText));
         break;
     case output::TOutputOutcome::Failed:
         LastMessageText = result.Error;
-        model::WriteLogLineQuietly("ListViewUnit: CSV output failed: " + result.Error);
+        model::WriteLogLineQuietly("ListViewUnit: output failed: " + result.Error);
         ShowError(dictionary::Translate("_Error") + ": " + result.Target + "\n\n" + result.Error);
         break;
     }

@@ -23,9 +23,12 @@ class QStackedLayout;
 class QStatusBar;
 class QToolButton;
 
+class QPrinter;
+
 namespace output {
 class TOutputRunner;
 struct TOutputResult;
+struct TPrintRange;
 }
 
 namespace document {
@@ -144,6 +147,16 @@ public:
     // pull the records from under the writer.
     void StartCsvOutput(const std::string &target);
     bool OutputRunning() const;
+    // "_Printing": choose a print format, then the print dialog, then print
+    // on the printer chosen there with its monitor.
+    void PrintMenuClick();
+    // "_PDFFormat": choose a print format, then the PDF dialog, then write.
+    void PDFMenuClick();
+    // The two outputs as those commands start them, with the current format.
+    void StartPrint(const output::TPrintRange &range);
+    void StartPdfOutput(const std::string &target, int firstPage, int lastPage);
+    // The printer printing uses; tests point it at a PDF file.
+    QPrinter &Printer();
     // What the progress window's Stop button does.
     void StopOutput();
     // The completion message of the last output (or its error).
@@ -182,6 +195,11 @@ private:
     platform::TXmlDocument ScreenFormat;   // of the open list, as the window keeps it
     output::TOutputRunner *Runner;
     TOutputMonitorForm *Monitor = nullptr;
+    void ShowMonitor(const char *captionKey);
+    // The completion messages of the running output.
+    const char *DoneKey = "_CSVGenerationTerminated";
+    const char *StoppedKey = "_CSVGenerationAborted";
+    std::unique_ptr<QPrinter> PrinterOfWindow;
     std::string LastErrorText;
     std::string LastMessageText;
     QStackedLayout *Panel1Layout = nullptr;

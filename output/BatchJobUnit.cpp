@@ -6,6 +6,7 @@
 #include "document/OutputJobUnit.h"
 #include "model/TarvilexDataModuleUnit.h"
 #include "output/CSVUnit.h"
+#include "output/PDFUnit.h"
 #include "platform/FileUnit.h"
 
 #include <cstdio>
@@ -114,8 +115,13 @@ bool TBatchJob::StartStep(pugi::xml_node step)
                          target);
             return true;
         }
-        if (StepType == "excel" || StepType == "normal") {
-            Fail(what + "Excel and PDF output are not available in this version");
+        if (StepType == "normal") {
+            Runner.Start(std::make_unique<document::TOutputJob>(List, StepFormat), std::make_unique<TPDFWriter>(),
+                         target);
+            return true;
+        }
+        if (StepType == "excel") {
+            Fail(what + "Excel output is not available in this version");
             return false;
         }
         Fail(what + "unknown step type");
@@ -127,7 +133,9 @@ bool TBatchJob::StartStep(pugi::xml_node step)
 
 void TBatchJob::StepFinished(const TOutputResult &result)
 {
-    if (result.Outcome == TOutputOutcome::Written)
+    if (result.Outcome == TOutputOutcome::Written && result.NoOutput)
+        model::WriteLogLineQuietly("BatchJobUnit: nothing to write, no file: " + result.Target);
+    else if (result.Outcome == TOutputOutcome::Written)
         model::WriteLogLineQuietly("BatchJobUnit: written: " + result.Target);
     else
         Fail(StepText(StepType, result.Target) + (result.Error.empty() ? "stopped" : result.Error));
