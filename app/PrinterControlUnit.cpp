@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPageSetupDialog>
@@ -85,8 +86,9 @@ TPrinterControlForm::TPrinterControlForm(QPrinter &printer, int pageCount, QSize
         dialog.exec();
     });
     connect(preview, &QPushButton::clicked, this, &TPrinterControlForm::PreviewButtonClick);
+    // The field's own editor: the spin box says nothing when it is emptied.
     for (QSpinBox *box : {SpinEdit2, SpinEdit3})
-        connect(box, &QSpinBox::textChanged, this, &TPrinterControlForm::UpdateOK);
+        connect(box->findChild<QLineEdit *>(), &QLineEdit::textChanged, this, &TPrinterControlForm::UpdateOK);
     UpdateOK();
 }
 
