@@ -167,6 +167,7 @@ TEST_F(PageOutput, PdfHoldsTheRangeAsTextWithItsDocumentInformation)
     }
     const std::string info = PdfInfo(file);
     EXPECT_NE(info.find("Title:           Tarvilex\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Subject:         Calls\n"), std::string::npos) << info;   // the list title, in its language
     EXPECT_NE(info.find("Creator:         " + formats::ProductName()), std::string::npos) << info;
     EXPECT_NE(info.find("Page size:       420 x 297 pts"), std::string::npos) << info;   // 148 × 105 mm in whole points
 
