@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,17 @@ TEST_F(PageOutput, PdfHoldsTheRangeAsTextWithItsDocumentInformation)
     EXPECT_NE(info.find("Subject:         Calls\n"), std::string::npos) << info;   // the list title, in its language
     EXPECT_NE(info.find("Creator:         " + formats::ProductName()), std::string::npos) << info;
     EXPECT_NE(info.find("Page size:       420 x 297 pts"), std::string::npos) << info;   // 148 × 105 mm in whole points
+
+    // Every font embedded, and only the glyphs used: the whole file is
+    // smaller than the one font file it draws with.
+    QProcess fonts;
+    fonts.start("pdffonts", {QString::fromStdString(file)});
+    ASSERT_TRUE(fonts.waitForFinished(30000));
+    const QStringList lines = QString::fromUtf8(fonts.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 3) << "no font in the PDF";
+    for (const QString &line : lines.mid(2))
+        EXPECT_TRUE(line.contains(QRegularExpression("Identity-H\\s+yes"))) << line.toStdString();
+    EXPECT_LT(std::filesystem::file_size(file), std::filesystem::file_size("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"));
 
     // Portrait pages of the same sheet; the whole list ends with its total.
     const auto portrait = Job(PrintFormat("portrait"));
