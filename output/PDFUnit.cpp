@@ -100,12 +100,19 @@ bool WritePdfFile(const std::string &file, const document::TOutputJob &job, int 
         writer.setCreator(creator);
         QPainter canvas;
         if (!canvas.begin(&writer)) throw std::runtime_error("PDFUnit: Cannot write file " + file);
-        const QRectF whole(0, 0, writer.width(), writer.height());
+        // The page painter draws straight onto the PDF page, in page units
+        // stretched over the whole page, as a replayed page picture would
+        // be; recording each page first would only copy it twice more.
+        const QSize sheet = formats::SheetSize(job.FormatRoot());
+        if (sheet.isEmpty()) throw std::runtime_error("PDFUnit: The format has no sheet size");
+        canvas.scale(writer.width() / double(sheet.width()), writer.height() / double(sheet.height()));
         for (int n = first; n <= last; ++n) {
             if (progress) progress(n - first, total);
             if (stop) return true;
             if (n > first) writer.newPage();
-            formats::PlayPagePicture(canvas, pages.RenderPage(n), whole);
+            canvas.save();
+            pages.DrawPage(canvas, n);
+            canvas.restore();
         }
         if (!canvas.end()) throw std::runtime_error("PDFUnit: Cannot write file " + file);
     }

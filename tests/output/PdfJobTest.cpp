@@ -63,6 +63,9 @@ protected:
     void Check(const std::string &sample, int level)
     {
         const std::string what = sample + " level " + std::to_string(level);
+        // The dictionary and separators the program itself starts with.
+        platform::SetProgramFolderForTesting(TARVILEX_BIN_DIR "/");
+        dictionary::SetStartupSeparatorsForTesting('/', '.', ':');
         Modules = std::make_unique<document::TDataModules>();
         List = std::make_unique<document::TOpenList>(*Modules);
         ASSERT_TRUE(List->OpenListFile(std::string(TARVILEX_BIN_DIR) + "/samples/" + sample + ".TarvilexList"));
@@ -105,7 +108,7 @@ protected:
             const std::string shown = pageTexts[n - 1].toStdString();
             const std::string where = what + " page " + std::to_string(n);
             EXPECT_NE(shown.find(List->SystemName), std::string::npos) << where;       // page header: firm
-            EXPECT_NE(shown.find(job.Context.DateText), std::string::npos) << where;   // and the date of listing
+            EXPECT_NE(shown.find(job.Context.DateText), std::string::npos) << where << ": " << job.Context.DateText;   // and the date of listing
             std::vector<std::pair<std::int32_t, std::int32_t>> rows;   // position, level
             for (const formats::TPlanEntry &e : pages.Pagination().Page(n))
                 if (e.Kind == formats::TEntryKind::Items) {
