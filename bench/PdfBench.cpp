@@ -8,14 +8,22 @@
 //
 //   build/bin/bench-pdf [FOLDER] [RECORDS...]     (defaults: /tmp, 10000 100000)
 //   build/bin/bench-pdf --raw PAGES ROWS CELLS landscape|portrait OUT.pdf
+//   build/bin/bench-pdf --shots LIST PREVIEW.png SELECTION.png    (pictures for the README)
+#include "app/PrintPreviewUnit.h"
 #include "document/DataModulesUnit.h"
+#include "document/JobPagesUnit.h"
+#include "document/OutputJobUnit.h"
+#include "editors/SelectFormatUnit.h"
 #include "document/OpenListUnit.h"
 #include "formats/FontMetricsMeasureUnit.h"
+#include "formats/FormatGeometryUnit.h"
 #include "formats/ListFormatModuleUnit.h"
 #include "formats/PageLayoutUnit.h"
 #include "platform/FileUnit.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QSpinBox>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -26,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <memory>
@@ -157,11 +166,79 @@ int RawPdf(int argc, char *argv[])
     return canvas.end() ? 0 : 1;
 }
 
+// Pictures for the README: the print preview of a list's default print
+// format, and the format selection with that format chosen. The format file
+// is put into the list type's format folder, which the sample lists name
+// relative to the working folder.
+int Screenshots(const std::string &listPath, const std::string &preview, const std::string &selection, int argc,
+                char *argv[])
+{
+    QApplication application(argc, argv);
+    const std::string list = std::filesystem::absolute(listPath).string();
+    const std::string previewFile = std::filesystem::absolute(preview).string();
+    const std::string selectionFile = std::filesystem::absolute(selection).string();
+    const std::string work = std::filesystem::temp_directory_path() / "tarvilex-shots";
+    std::filesystem::create_directories(work);
+    std::filesystem::current_path(work);
+    std::string folder;
+    {
+        document::TDataModules modules;
+        document::TOpenList open(modules);
+        open.OpenListFile(list);
+        const pugi::xml_node root = modules.ListGeneration.ListGeneration.Document().child("listgeneration");
+        folder = platform::NativePath(platform::AttributeText(root, "userdir") + "\\Formats.Dir\\" +
+                                      QString::fromStdString(platform::AttributeText(root.child("listtype"), "listfilename")).left(38).toStdString());
+        std::filesystem::create_directories(folder);
+        modules.ListFormat.SetFormatType("normal");
+        modules.ListFormat.ResetLevel();
+        modules.ListFormat.BuildDefaultFormat(0);
+        formats::SetAttribute(modules.ListFormat.Root(), "name", "Nyomtatás tételesen");
+        modules.ListFormat.Format.SaveToFile(folder + "/default-print.XML");
+    }
+    document::TDataModules modules;
+    document::TOpenList open(modules);
+    open.OpenListFile(list);
+    const auto settle = [] {
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    };
+
+    editors::TSelectFormatForm select(modules, open);
+    select.QuietMessages = true;
+    select.SetListFolder(std::filesystem::path(list).parent_path().string());
+    select.SetActualSummLevel(0);
+    select.SetFormatKind(0);
+    select.setWindowState(Qt::WindowNoState);
+    select.resize(1200, 800);
+    select.show();
+    select.SpinEdit1->setValue(60);
+    settle();
+    bool ok = select.grab().save(QString::fromStdString(selectionFile));
+
+    // What OK would make the current format.
+    modules.ListFormat.Format.LoadFromFile(folder + "/default-print.XML");
+    document::TOutputJob job(open, modules.ListFormat.Format);
+    document::TJobPages pages(job);
+    app::TPrintPreviewForm shown(pages.PageCount(), 1, formats::SheetSize(job.FormatRoot()),
+                                 [&](int page) { return pages.RenderPage(page); });
+    shown.setWindowState(Qt::WindowNoState);
+    shown.resize(1000, 900);
+    shown.show();
+    settle();
+    shown.ToolButton3Click();
+    shown.GoToPage(2);
+    settle();
+    ok = shown.grab().save(QString::fromStdString(previewFile)) && ok;
+    std::filesystem::remove_all(work);
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
 {
     if (argc == 7 && std::string_view(argv[1]) == "--raw") return RawPdf(argc, argv);
+    // bench-pdf --shots LIST PREVIEW.png SELECTION.png
+    if (argc == 5 && std::string_view(argv[1]) == "--shots") return Screenshots(argv[2], argv[3], argv[4], argc, argv);
     try {
         const std::string folder = platform::IncludeTrailingSlash(argc > 1 ? argv[1] : "/tmp");
         std::vector<long> sizes;
