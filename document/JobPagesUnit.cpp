@@ -38,12 +38,12 @@ formats::TPageContext TJobPages::PageContext(int n) const
 
 QPicture TJobPages::RenderPage(int n)
 {
-    return formats::RenderPage(Job.FormatRoot(), Pages, n, PageContext(n), Providers, Rows);
+    return formats::RenderPage(Job.FormatRoot(), Pages, n, PageContext(n), Providers, Rows, &Paint);
 }
 
 void TJobPages::DrawPage(QPainter &canvas, int n)
 {
-    formats::DrawPage(canvas, Job.FormatRoot(), Pages, n, PageContext(n), Providers, Rows);
+    formats::DrawPage(canvas, Job.FormatRoot(), Pages, n, PageContext(n), Providers, Rows, &Paint);
 }
 
 }  // namespace document

@@ -43,6 +43,7 @@ private:
     formats::TValueProviders Providers;
     formats::TPageRows Rows;
     formats::TPagination Pages;
+    formats::TPaintCache Paint;   // the job's format copy never changes
 };
 
 }  // namespace document
