@@ -85,6 +85,33 @@ std::string FirstCharacters(const std::string &utf8, std::size_t count)
 }
 
 // The value an element's text is made from, by its `fieldid`.
+// Whether the text fits the width without cutting. Pages repeat the same
+// few texts (zeros, durations, "XXX", band labels), so widths are kept per
+// thread: laying a text out once to measure it and again to draw it would
+// double the cost of a page. The cache is emptied when it grows past a few
+// thousand texts, so memory stays flat however many pages are drawn.
+bool FitsIn(const QFont &font, const QString &fontKey, const QString &text, int width)
+{
+    thread_local QHash<QString, qreal> widths;
+    if (widths.size() > 8192) widths.clear();
+    const QString key = fontKey + text;
+    auto found = widths.constFind(key);
+    if (found == widths.constEnd()) found = widths.insert(key, QFontMetricsF(font).horizontalAdvance(text));
+    return *found <= width;
+}
+
+// Making a page font measures it; a page uses a handful of fonts, kept per
+// thread by their attributes.
+const QFont &CachedPageFont(const TTextFont &font)
+{
+    thread_local std::map<std::tuple<std::string, int, int>, QFont> fonts;
+    if (fonts.size() > 256) fonts.clear();
+    const auto key = std::make_tuple(font.Name, font.Size, int(font.Styles));
+    auto found = fonts.find(key);
+    if (found == fonts.end()) found = fonts.emplace(key, PageFont(font)).first;
+    return found->second;
+}
+
 // What drawing reads of an element, read from its attributes at once.
 struct TElementPaint {
     bool Visible = false, IsPage = false;
@@ -97,6 +124,8 @@ struct TElementPaint {
     int Margin = 0;
     int Alignment = 0;   // Qt flags
     TCellFont Font;
+    QFont QtFont;                   // the page font of Font
+    QString FontKey;                // names QtFont in the width cache
     std::string FieldId, FixText;   // the fixed text in the current language
     TCellSource Source;             // where a data cell's value comes from
 };
@@ -126,6 +155,9 @@ TElementPaint ReadElementPaint(pugi::xml_node element)
     p.FixText = TranslatedFixText(element);
     p.Source = ResolveCellSource(element);
     p.Font = ResolveFont(element);
+    p.QtFont = CachedPageFont(p.Font.Font);
+    p.FontKey = p.QtFont.family() + QChar(0x1F) + QString::number(p.QtFont.pixelSize()) + QChar(0x1F) +
+                QString::number(p.QtFont.weight()) + QChar(p.QtFont.italic() ? 'i' : 'n') + QChar(0x1F);
     p.Margin = IntegerAttribute(element, "margin");
     p.Alignment = int(AlignmentOf(IntegerAttribute(element, "alignment"))) | Qt::TextSingleLine;
     return p;
@@ -191,34 +223,6 @@ void DrawFrame(QPainter &canvas, const TElementPaint &p, const QRect &r)
     if (p.RightFrame) canvas.drawLine(rt, t, rt, b);
 }
 
-// Whether the text fits the width without cutting. Pages repeat the same
-// few texts (zeros, durations, "XXX", band labels), so widths are kept per
-// thread: laying a text out once to measure it and again to draw it would
-// double the cost of a page. The cache is emptied when it grows large, so
-// memory stays flat however many pages are drawn.
-bool FitsIn(const QFont &font, const QString &text, int width)
-{
-    thread_local QHash<QString, qreal> widths;
-    if (widths.size() > 50000) widths.clear();
-    const QString key = font.family() + QChar(0x1F) + QString::number(font.pixelSize()) + QChar(0x1F) +
-                        QString::number(font.weight()) + QChar(font.italic() ? 'i' : 'n') + QChar(0x1F) + text;
-    auto found = widths.constFind(key);
-    if (found == widths.constEnd()) found = widths.insert(key, QFontMetricsF(font).horizontalAdvance(text));
-    return *found <= width;
-}
-
-// Making a page font measures it; a page uses a handful of fonts, kept per
-// thread by their attributes.
-const QFont &CachedPageFont(const TTextFont &font)
-{
-    thread_local std::map<std::tuple<std::string, int, int>, QFont> fonts;
-    if (fonts.size() > 256) fonts.clear();
-    const auto key = std::make_tuple(font.Name, font.Size, int(font.Styles));
-    auto found = fonts.find(key);
-    if (found == fonts.end()) found = fonts.emplace(key, PageFont(font)).first;
-    return found->second;
-}
-
 void DrawText(QPainter &canvas, const TElementPaint &p, const QRect &r, const TSources &in)
 {
     const std::string filled = TextOf(p, in);
@@ -226,12 +230,16 @@ void DrawText(QPainter &canvas, const TElementPaint &p, const QRect &r, const TS
     if (filled.empty() && !(p.Font.Font.Styles & (dictionary::fsUnderline | dictionary::fsStrikeOut))) return;
     const QRect box(r.left() + p.Margin, r.top() + p.Margin, r.width() - 2 * p.Margin, r.height() - 2 * p.Margin);
     if (box.width() <= 0 || box.height() <= 0) return;
-    const QFont &qfont = CachedPageFont(p.Font.Font);
+    const QFont &qfont = p.QtFont;
     const QString text = QString::fromStdString(FirstCharacters(" " + filled + " ", MaxTextLength));
-    const QString shown =
-        FitsIn(qfont, text, box.width()) ? text : QFontMetricsF(qfont).elidedText(text, Qt::ElideRight, box.width());
-    canvas.setFont(qfont);
-    canvas.setPen(ColorOf(p.Font.Color));
+    const QString shown = FitsIn(qfont, p.FontKey, text, box.width())
+                              ? text
+                              : QFontMetricsF(qfont).elidedText(text, Qt::ElideRight, box.width());
+    // A page changes font and colour seldom; setting them anew for every
+    // cell would make the output repeat them for every text.
+    if (canvas.font() != qfont) canvas.setFont(qfont);
+    const QPen pen(ColorOf(p.Font.Color));
+    if (canvas.pen() != pen) canvas.setPen(pen);
     // Outside the box the text is clipped, as a single line drawn into a cell is.
     canvas.drawText(box, p.Alignment, shown);
 }
