@@ -5,6 +5,7 @@
 #include "app/OutputMonitorUnit.h"
 #include "app/PDFControlUnit.h"
 #include "app/PrinterControlUnit.h"
+#include "dictionary/LanguageUnit.h"
 #include "document/DataModulesUnit.h"
 #include "document/JobPagesUnit.h"
 #include "document/OutputJobUnit.h"
@@ -13,6 +14,7 @@
 #include "output/PDFUnit.h"
 #include "output/PrintUnit.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrinter>
 
@@ -21,6 +23,8 @@
 namespace app {
 
 namespace {
+
+QString Tr(const char *key) { return QString::fromStdString(dictionary::Translate(key)); }
 
 // Pages of the current format for a dialog's preview, on the main thread;
 // the job and its pages live as long as the dialog.
@@ -69,8 +73,19 @@ void TListViewForm::StartPrint(const output::TPrintRange &range)
 {
     if (Runner->Running()) return;
     try {
+        // The page and copy under way, shown by the monitor once it is there.
+        const auto pageStarted = [this](int page, int copy) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, page, copy] {
+                    if (Monitor)
+                        Monitor->Label1->setText(Tr("_ActualPage") + ": " + QString::number(page) + "    " +
+                                                 Tr("_ActualCopy") + ": " + QString::number(copy));
+                },
+                Qt::QueuedConnection);
+        };
         Runner->Start(std::make_unique<document::TOutputJob>(OpenList, Modules.ListFormat.Format),
-                      std::make_unique<output::TPrintWriter>(Printer(), range), std::string());
+                      std::make_unique<output::TPrintWriter>(Printer(), range, pageStarted), std::string());
     } catch (const std::exception &e) {
         LastMessageText = e.what();
         model::WriteLogLineQuietly("ListViewUnit: printing not started: " + LastMessageText);
