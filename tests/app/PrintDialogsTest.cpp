@@ -1,10 +1,16 @@
 // The print dialog and the preview driven through their fields, buttons and
 // keys on the offscreen platform.
+#include "app/PDFControlUnit.h"
 #include "app/PrintPreviewUnit.h"
 #include "app/PrinterControlUnit.h"
+#include "dictionary/LanguageUnit.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/TestSupport.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QSpinBox>
@@ -108,3 +114,61 @@ TEST(PrintDialogs, PreviewStartsAtTheFirstPageAndStaysWithinThePages)
     EXPECT_EQ(pages.Asked.back(), 4);
 }
 
+
+TEST(PrintDialogs, PreviewSavesThePageAsSvgAndBitmapAndCopiesIt)
+{
+    testsupport::EnsureApplication();
+    testsupport::TTempFolder folder;
+    // A page with one text, recorded in page units as the painter records pages.
+    const auto render = [](int page) {
+        QPicture picture;
+        {
+            QPainter canvas(&picture);
+            canvas.setFont(QFont("Liberation Sans", 40));
+            canvas.drawText(QRect(100, 100, 1000, 100), Qt::AlignLeft, QString("Oldal %1").arg(page));
+        }
+        picture.setBoundingRect(QRect(0, 0, 2100, 2970));
+        return picture;
+    };
+    app::TPrintPreviewForm preview(3, 2, A4, render);
+    preview.SetZoom(50);
+    const QString svg = QString::fromStdString(folder.File("page.SVG"));
+    const QString bmp = QString::fromStdString(folder.File("page.BMP"));
+    preview.SavePicture(svg);
+    preview.SaveBitmap(bmp);
+    const std::string vector = testsupport::ReadFile(svg.toStdString());
+    EXPECT_NE(vector.find("<svg"), std::string::npos);
+    EXPECT_NE(vector.find("Oldal 2"), std::string::npos);           // text stays text
+    EXPECT_NE(vector.find("viewBox=\"0 0 2100 2970\""), std::string::npos);
+    const QImage bitmap(bmp, "BMP");
+    // 2100 × 96 × 50 / 25400 rounded, plus the 5-pixel shadow; the same for 2970.
+    EXPECT_EQ(bitmap.size(), QSize(402, 566));
+    EXPECT_EQ(testsupport::ReadFile(bmp.toStdString()).substr(0, 2), "BM");
+    preview.CopyToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(402, 566));
+}
+
+TEST(PrintDialogs, PdfDialogTakesAFileItCanReplace)
+{
+    testsupport::EnsureApplication();
+    testsupport::TTempFolder folder;
+    TPageSource pages;
+    app::TPDFControlForm dialog(10, A4, pages.Render());
+    dialog.QuietMessages = true;
+    EXPECT_FALSE(dialog.OKEnabled());
+    EXPECT_EQ(dialog.FirstPage(), 1);
+    EXPECT_EQ(dialog.LastPage(), 10);
+    // A folder that does not exist cannot take the file.
+    dialog.ChooseFile = [&] { return QString::fromStdString(folder.File("missing/calls.pdf")); };
+    dialog.ChooseFileClick();
+    EXPECT_FALSE(dialog.OKEnabled());
+    EXPECT_EQ(dialog.LastMessage, dictionary::Translate("_FileCannotBeOverwritten"));
+    // An existing file is taken and kept until the new PDF replaces it.
+    const std::string existing = folder.File("calls.pdf");
+    testsupport::WriteFile(existing, "old");
+    dialog.ChooseFile = [&] { return QString::fromStdString(existing); };
+    dialog.ChooseFileClick();
+    EXPECT_TRUE(dialog.OKEnabled());
+    EXPECT_EQ(dialog.FileName(), existing);
+    EXPECT_EQ(testsupport::ReadFile(existing), "old");
+}
