@@ -146,3 +146,21 @@ TEST_F(PdfJob, NormalStepsWriteThePagesOfEverySample)
     Check("Summary", 0);
     Check("Statistics", 0);
 }
+
+TEST_F(PdfJob, AListWithoutRecordsWritesNoPdfAndTheJobGoesOn)
+{
+    const std::string pdf = Folder.File("empty.pdf"), csv = Folder.File("after.csv"), jobFile = Folder.File("job.XML");
+    const std::string format = "<f formatfilename=\"p\"><listformat formattype=\"normal\" width=\"2100\" height=\"2970\"><page/></listformat></f>"
+                               "<f formatfilename=\"c\"><listformat formattype=\"csv\" columnseparator=\";\"><page><total><totalname fixtext=\"Total\"/></total></page></listformat></f>";
+    testsupport::WriteFile(jobFile, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><generatepdfcsvexcel filename=\"" TARVILEX_BIN_DIR
+                                    "/samples/Empty.TarvilexList\" outerposting=\"true\"><outerposting><formats>" + format +
+                                        "</formats></outerposting><generate type=\"normal\" format=\"p\" filename=\"" + pdf +
+                                        "\"/><generate type=\"csv\" format=\"c\" filename=\"" + csv + "\"/></generatepdfcsvexcel>");
+    int exitCode = -1;
+    const std::string errors = RunProgram(QString(TARVILEX_BIN_DIR) + "/TarvilexViewer", {QString::fromStdString(jobFile)}, &exitCode);
+    EXPECT_EQ(exitCode, 0) << errors;
+    EXPECT_FALSE(platform::FileExists(pdf));
+    EXPECT_TRUE(platform::FileExists(csv));
+    const std::string log = testsupport::ReadFile(TARVILEX_BIN_DIR "/TarvilexViewer.LOG");
+    EXPECT_NE(log.find("nothing to write, no file: " + pdf), std::string::npos);
+}
