@@ -108,6 +108,8 @@ void TListViewForm::Translate()
 
 TListViewForm::~TListViewForm()
 {
+    // A running output reads the open list and may print: it ends first.
+    delete Runner;
     SaveScreenFormat();
 }
 
@@ -136,20 +138,19 @@ void TListViewForm::CreateMenus()
     FileMenu->addSeparator();
     PrintingMenu = action(FileMenu, "PrintingMenu", "_Printing");
     PrintingMenu->setVisible(false);
+    connect(PrintingMenu, &QAction::triggered, this, &TListViewForm::PrintMenuClick);
     FileMenu->addSeparator();
     WriteOutMenu = FileMenu->addMenu("_WriteOut");
     WriteOutMenu->setObjectName("WriteOutMenu");
     WriteOutMenu->menuAction()->setVisible(false);
     // PDF output comes from the built-in engine, so its entry always stays.
     PDFMenu = action(WriteOutMenu, "PDFMenu", "_PDFFormat");
+    connect(PDFMenu, &QAction::triggered, this, &TListViewForm::PDFMenuClick);
     CSVMenu = action(WriteOutMenu, "CSVMenu", "_CSVFormatFile");
     connect(CSVMenu, &QAction::triggered, this, &TListViewForm::CSVMenuClick);
     // Shown: the workbook needs no outside program.
     ExcelMenu = action(WriteOutMenu, "ExcelMenu", "_ExcelFormatFile");
     connect(ExcelMenu, &QAction::triggered, this, &TListViewForm::ExcelMenuClick);
-    // Entries whose output this version cannot write yet say so.
-    for (QAction *pending : {PrintingMenu, PDFMenu})
-        connect(pending, &QAction::triggered, this, &TListViewForm::NotAvailableClick);
     FileMenu->addSeparator();
     ExitMenu = action(FileMenu, "ExitMenu", "_Exit");
     ExitMenu->setShortcut(QKeySequence::Quit);
@@ -848,9 +849,16 @@ void TListViewForm::StartOutput(std::unique_ptr<output::TOutputWriter> writer, c
         ShowError(dictionary::Translate(excel ? "_ExcelOutputFailed" : "_CSVOutputFailed") + ": " + target, LastMessageText);
         return;
     }
-    ExcelRunning = excel;
+    DoneKey = excel ? "_ExcelGenerationTerminated" : "_CSVGenerationTerminated";
+    StoppedKey = excel ? "_ExcelGenerationAborted" : "_CSVGenerationAborted";
+    FailedKey = excel ? "_ExcelOutputFailed" : "_CSVOutputFailed";
+    ShowMonitor(excel ? "_ExcelMonitorForm" : "_CSVMonitorForm");
+}
+
+void TListViewForm::ShowMonitor(const char *captionKey)
+{
     SetOutputMenusEnabled(false);
-    Monitor = new TOutputMonitorForm(excel ? "_ExcelMonitorForm" : "_CSVMonitorForm", this);
+    Monitor = new TOutputMonitorForm(captionKey, this);
     connect(Runner, &output::TOutputRunner::Progress, Monitor, &TOutputMonitorForm::ShowProgress);
     connect(Monitor, &TOutputMonitorForm::StopClicked, Runner, &output::TOutputRunner::Stop);
     if (!QuietMessages) Monitor->show();
@@ -869,31 +877,24 @@ void TListViewForm::OutputEnded(const output::TOutputResult &result)
     // A failed output says why instead of reporting the usual completion.
     switch (result.Outcome) {
     case output::TOutputOutcome::Written:
-        LastMessageText = dictionary::Translate(ExcelRunning ? "_ExcelGenerationTerminated" : "_CSVGenerationTerminated");
+        LastMessageText = dictionary::Translate(DoneKey);
         if (!QuietMessages) QMessageBox::information(this, windowTitle(), Q(LastMessageText));
         break;
     case output::TOutputOutcome::Stopped:
-        LastMessageText = dictionary::Translate(ExcelRunning ? "_ExcelGenerationAborted" : "_CSVGenerationAborted");
-        model::WriteLogLineQuietly(std::string("ListViewUnit: ") + (ExcelRunning ? "Excel" : "CSV") + " output stopped: " + result.Target);
+        LastMessageText = dictionary::Translate(StoppedKey);
+        model::WriteLogLineQuietly("ListViewUnit: output stopped: " + result.Target);
         if (!QuietMessages) QMessageBox::information(this, windowTitle(), Q(LastMessageText));
         break;
     case output::TOutputOutcome::Failed:
         LastMessageText = result.Error;
-        model::WriteLogLineQuietly(std::string("ListViewUnit: ") + (ExcelRunning ? "Excel" : "CSV") + " output failed: " + result.Error);
-        ShowError(dictionary::Translate(ExcelRunning ? "_ExcelOutputFailed" : "_CSVOutputFailed") + ": " + result.Target,
-                  result.Error);
+        model::WriteLogLineQuietly("ListViewUnit: output failed: " + result.Error);
+        ShowError(dictionary::Translate(FailedKey) + ": " + result.Target, result.Error);
         break;
     }
     emit OutputFinished();
 }
 
 bool TListViewForm::OutputRunning() const { return Runner->Running(); }
-
-void TListViewForm::NotAvailableClick()
-{
-    LastMessageText = dictionary::Translate("_NotAvailable");
-    if (!QuietMessages) QMessageBox::information(this, windowTitle(), Q(LastMessageText));
-}
 
 void TListViewForm::SetOutputMenusEnabled(bool enabled)
 {

@@ -25,10 +25,13 @@ class QStackedLayout;
 class QStatusBar;
 class QToolButton;
 
+class QPrinter;
+
 namespace output {
 class TOutputRunner;
 class TOutputWriter;
 struct TOutputResult;
+struct TPrintRange;
 }
 
 namespace document {
@@ -166,8 +169,6 @@ public:
     void ConditionsMenuClick();
     // "_CSVFormatFile": choose a CSV format, then a file, then write it.
     void CSVMenuClick();
-    // An entry whose output this version cannot write says so.
-    void NotAvailableClick();
     // Writes the open list with the current format into target through the
     // output runner, with a progress window and its Stop button;
     // OutputFinished follows on the main thread. While it runs the outputs
@@ -179,6 +180,16 @@ public:
     // As StartCsvOutput, into a workbook named target with the extension ".XLSX".
     void StartExcelOutput(const std::string &target);
     bool OutputRunning() const;
+    // "_Printing": choose a print format, then the print dialog, then print
+    // on the printer chosen there with its monitor.
+    void PrintMenuClick();
+    // "_PDFFormat": choose a print format, then the PDF dialog, then write.
+    void PDFMenuClick();
+    // The two outputs as those commands start them, with the current format.
+    void StartPrint(const output::TPrintRange &range);
+    void StartPdfOutput(const std::string &target, int firstPage, int lastPage);
+    // The printer printing uses; tests point it at a PDF file.
+    QPrinter &Printer();
     // What the progress window's Stop button does.
     void StopOutput();
     // The completion message of the last output (or its error).
@@ -222,7 +233,12 @@ private:
     QString QtWordsLocale;
     QString LastFolder;                    // of the last file chosen
     TOutputMonitorForm *Monitor = nullptr;
-    bool ExcelRunning = false;             // which messages the running output ends with
+    void ShowMonitor(const char *captionKey);
+    // The messages the running output ends with.
+    const char *DoneKey = "_CSVGenerationTerminated";
+    const char *StoppedKey = "_CSVGenerationAborted";
+    const char *FailedKey = "_CSVOutputFailed";
+    std::unique_ptr<QPrinter> PrinterOfWindow;
     std::string LastErrorText;
     std::string LastMessageText;
     QStackedLayout *Panel1Layout = nullptr;

@@ -5,6 +5,7 @@
 #include "document/OpenListUnit.h"
 #include "dictionary/TranslateWindowUnit.h"
 #include "editors/FormatGridPreviewUnit.h"
+#include "formats/PageRenderUnit.h"
 #include "formats/FormatGeometryUnit.h"
 #include "model/TarvilexDataModuleUnit.h"
 #include "platform/FileUnit.h"
@@ -383,6 +384,16 @@ void TSelectFormatForm::DrawPagePreview()
     if (!page.isEmpty()) {
         painter.fillRect(page, Qt::white);
         painter.drawRect(page.adjusted(0, 0, -1, -1));
+        // The sample page marks where each band lies in the format drawn, so
+        // it draws the row's own copy, never the module's document.
+        try {
+            const QPicture sample = formats::RenderSamplePage(root, formats::SamplePageContext(root, List.SystemName));
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            formats::PlayPagePicture(painter, sample, QRectF(page));
+        } catch (const std::exception &e) {
+            LastErrorText = e.what();
+        }
     }
     painter.end();
     Image1->setPixmap(picture);

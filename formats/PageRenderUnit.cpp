@@ -9,12 +9,16 @@
 
 #include <QColor>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPen>
 #include <QPoint>
 #include <QRect>
 
+#include <map>
+#include <unordered_map>
 #include <string_view>
+#include <tuple>
 
 namespace formats {
 
@@ -25,6 +29,7 @@ struct TSources {
     pugi::xml_node Format;
     const TPageContext &Context;
     const TValueProviders &Providers;
+    TPaintCache *Cache = nullptr;
 };
 
 constexpr std::size_t MaxTextLength = 255;   // characters drawn of a cell, the two spaces included
@@ -80,9 +85,107 @@ std::string FirstCharacters(const std::string &utf8, std::size_t count)
 }
 
 // The value an element's text is made from, by its `fieldid`.
-std::string ValueOf(pugi::xml_node element, const TSources &in)
+// Whether the text fits the width without cutting. Pages repeat the same
+// few texts (zeros, durations, "XXX", band labels), so widths are kept per
+// thread: laying a text out once to measure it and again to draw it would
+// double the cost of a page. The cache is emptied when it grows past a few
+// thousand texts, so memory stays flat however many pages are drawn.
+bool FitsIn(const QFont &font, const QString &fontKey, const QString &text, int width)
 {
-    const std::string_view id = element.attribute("fieldid").value();
+    thread_local QHash<QString, qreal> widths;
+    if (widths.size() > 8192) widths.clear();
+    const QString key = fontKey + text;
+    auto found = widths.constFind(key);
+    if (found == widths.constEnd()) found = widths.insert(key, QFontMetricsF(font).horizontalAdvance(text));
+    return *found <= width;
+}
+
+// Making a page font measures it; a page uses a handful of fonts, kept per
+// thread by their attributes.
+const QFont &CachedPageFont(const TTextFont &font)
+{
+    thread_local std::map<std::tuple<std::string, int, int>, QFont> fonts;
+    if (fonts.size() > 256) fonts.clear();
+    const auto key = std::make_tuple(font.Name, font.Size, int(font.Styles));
+    auto found = fonts.find(key);
+    if (found == fonts.end()) found = fonts.emplace(key, PageFont(font)).first;
+    return found->second;
+}
+
+// What drawing reads of an element, read from its attributes at once.
+struct TElementPaint {
+    bool Visible = false, IsPage = false;
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    bool Background = false;
+    QColor Brush;
+    int PenWidth = 0;
+    QColor Pen;
+    bool TopFrame = false, BottomFrame = false, LeftFrame = false, RightFrame = false;
+    int Margin = 0;
+    int Alignment = 0;   // Qt flags
+    TCellFont Font;
+    QFont QtFont;                   // the page font of Font
+    QString FontKey;                // names QtFont in the width cache
+    std::string FieldId, FixText;   // the fixed text in the current language
+    TCellSource Source;             // where a data cell's value comes from
+};
+
+TElementPaint ReadElementPaint(pugi::xml_node element)
+{
+    TElementPaint p;
+    p.Visible = IsVisible(element);
+    if (!p.Visible) return p;
+    p.IsPage = std::string_view(element.name()) == "page";
+    p.Left = IntegerAttribute(element, "left");
+    p.Top = IntegerAttribute(element, "top");
+    p.Width = IntegerAttribute(element, "width");
+    p.Height = IntegerAttribute(element, "height");
+    if (p.IsPage) return p;
+    p.Background = IsTrue(element, "isbackground");
+    if (p.Background) p.Brush = ColorOf(ColorAttribute(element, "brushcolor"));
+    p.PenWidth = IntegerAttribute(element, "penwidth");
+    if (p.PenWidth > 0) {
+        p.Pen = ColorOf(ColorAttribute(element, "pencolor"));
+        p.TopFrame = IsTrue(element, "topframe");
+        p.BottomFrame = IsTrue(element, "bottomframe");
+        p.LeftFrame = IsTrue(element, "leftframe");
+        p.RightFrame = IsTrue(element, "rightframe");
+    }
+    p.FieldId = element.attribute("fieldid").value();
+    p.FixText = TranslatedFixText(element);
+    p.Source = ResolveCellSource(element);
+    p.Font = ResolveFont(element);
+    p.QtFont = CachedPageFont(p.Font.Font);
+    p.FontKey = p.QtFont.family() + QChar(0x1F) + QString::number(p.QtFont.pixelSize()) + QChar(0x1F) +
+                QString::number(p.QtFont.weight()) + QChar(p.QtFont.italic() ? 'i' : 'n') + QChar(0x1F);
+    p.Margin = IntegerAttribute(element, "margin");
+    p.Alignment = int(AlignmentOf(IntegerAttribute(element, "alignment"))) | Qt::TextSingleLine;
+    return p;
+}
+
+}  // namespace
+
+// Element paints of one format, read once: for a format that nobody changes
+// while it is drawn, such as an output's own copy.
+class TPaintCache::TElements : public std::unordered_map<const void *, TElementPaint> {};
+
+TPaintCache::TPaintCache() : Elements(std::make_unique<TElements>()) {}
+TPaintCache::~TPaintCache() = default;
+
+namespace {
+
+const TElementPaint &PaintOf(pugi::xml_node element, const TSources &in, TElementPaint &scratch)
+{
+    if (!in.Cache) return scratch = ReadElementPaint(element);
+    auto &elements = *in.Cache->Elements;
+    auto found = elements.find(element.internal_object());
+    if (found == elements.end()) found = elements.emplace(element.internal_object(), ReadElementPaint(element)).first;
+    return found->second;
+}
+
+std::string ValueOf(const TElementPaint &p, const TSources &in)
+{
+    const std::string_view id = p.FieldId;
     const TPageContext &c = in.Context;
     if (id == "pagenumber" || id == "pageinfo") return std::to_string(c.PageNumber);
     if (id == "date") return c.DateText;
@@ -92,67 +195,69 @@ std::string ValueOf(pugi::xml_node element, const TSources &in)
     if (id == "remark") return c.Remark;
     if (id == "pagefooter") return c.ProductName;
     if (id == "listid") return c.ListId;
-    return GetCellValue(element, in.Providers);
+    return CellValue(p.Source, in.Providers);
 }
 
-std::string TextOf(pugi::xml_node element, const TSources &in)
+std::string TextOf(const TElementPaint &p, const TSources &in)
 {
-    std::string fixed = TranslatedFixText(element);
-    if (std::string_view(element.attribute("fieldid").value()) == "pageinfo")
-        fixed = ReplaceEvery(ReplaceEvery(fixed, '@', in.Context.PageCount), '#', in.Context.RecordCount);
-    return FillPlaceholder(fixed, ValueOf(element, in));
+    if (p.FieldId == "pageinfo")
+        return FillPlaceholder(ReplaceEvery(ReplaceEvery(p.FixText, '@', in.Context.PageCount), '#', in.Context.RecordCount),
+                               ValueOf(p, in));
+    return FillPlaceholder(p.FixText, ValueOf(p, in));
 }
 
-void DrawFrame(QPainter &canvas, pugi::xml_node element, const QRect &r)
+void DrawFrame(QPainter &canvas, const TElementPaint &p, const QRect &r)
 {
-    const int penWidth = IntegerAttribute(element, "penwidth");
-    if (penWidth <= 0) return;
-    canvas.setPen(QPen(ColorOf(ColorAttribute(element, "pencolor")), penWidth, Qt::SolidLine, Qt::RoundCap,
-                       Qt::RoundJoin));
+    if (p.PenWidth <= 0) return;
+    canvas.setPen(QPen(p.Pen, p.PenWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     canvas.setBrush(Qt::NoBrush);
     const int l = r.left(), t = r.top(), rt = l + r.width(), b = t + r.height();
-    const bool top = IsTrue(element, "topframe"), bottom = IsTrue(element, "bottomframe");
-    const bool left = IsTrue(element, "leftframe"), right = IsTrue(element, "rightframe");
-    if (top && bottom && left && right) {
+    if (p.TopFrame && p.BottomFrame && p.LeftFrame && p.RightFrame) {
         const QPoint outline[] = {{l, t}, {l, b}, {rt, b}, {rt, t}, {l, t}};
         canvas.drawPolyline(outline, 5);
         return;
     }
-    if (top) canvas.drawLine(l, t, rt, t);
-    if (bottom) canvas.drawLine(l, b, rt, b);
-    if (left) canvas.drawLine(l, t, l, b);
-    if (right) canvas.drawLine(rt, t, rt, b);
+    if (p.TopFrame) canvas.drawLine(l, t, rt, t);
+    if (p.BottomFrame) canvas.drawLine(l, b, rt, b);
+    if (p.LeftFrame) canvas.drawLine(l, t, l, b);
+    if (p.RightFrame) canvas.drawLine(rt, t, rt, b);
 }
 
-void DrawText(QPainter &canvas, pugi::xml_node element, const QRect &r, const TSources &in)
+void DrawText(QPainter &canvas, const TElementPaint &p, const QRect &r, const TSources &in)
 {
-    const std::string filled = TextOf(element, in);
-    const TCellFont font = ResolveFont(element);
+    const std::string filled = TextOf(p, in);
     // Two spaces draw nothing, unless a line runs under or through them.
-    if (filled.empty() && !(font.Font.Styles & (dictionary::fsUnderline | dictionary::fsStrikeOut))) return;
-    const int margin = IntegerAttribute(element, "margin");
-    const QRect box(r.left() + margin, r.top() + margin, r.width() - 2 * margin, r.height() - 2 * margin);
+    if (filled.empty() && !(p.Font.Font.Styles & (dictionary::fsUnderline | dictionary::fsStrikeOut))) return;
+    const QRect box(r.left() + p.Margin, r.top() + p.Margin, r.width() - 2 * p.Margin, r.height() - 2 * p.Margin);
     if (box.width() <= 0 || box.height() <= 0) return;
-    const QFont qfont = PageFont(font.Font);
+    const QFont &qfont = p.QtFont;
     const QString text = QString::fromStdString(FirstCharacters(" " + filled + " ", MaxTextLength));
-    const QString shown = QFontMetricsF(qfont).elidedText(text, Qt::ElideRight, box.width());
-    canvas.setFont(qfont);
-    canvas.setPen(ColorOf(font.Color));
+    const QString shown = FitsIn(qfont, p.FontKey, text, box.width())
+                              ? text
+                              : QFontMetricsF(qfont).elidedText(text, Qt::ElideRight, box.width());
+    // A page changes font and colour seldom; setting them anew for every
+    // cell would make the output repeat them for every text.
+    if (canvas.font() != qfont) canvas.setFont(qfont);
+    const QPen pen(ColorOf(p.Font.Color));
+    if (canvas.pen() != pen) canvas.setPen(pen);
     // Outside the box the text is clipped, as a single line drawn into a cell is.
-    canvas.drawText(box, int(AlignmentOf(IntegerAttribute(element, "alignment"))) | Qt::TextSingleLine, shown);
+    canvas.drawText(box, p.Alignment, shown);
 }
 
 // A flowing band is drawn at its place on the page, whatever its stored `top`.
 void Draw(QPainter &canvas, int x, int y, pugi::xml_node element, bool ignoreTop, const TSources &in)
 {
-    if (!element || element.type() != pugi::node_element || !IsVisible(element)) return;
-    const int left = x + IntegerAttribute(element, "left");
-    const int top = y + (ignoreTop ? 0 : IntegerAttribute(element, "top"));
-    const QRect r(left, top, IntegerAttribute(element, "width"), IntegerAttribute(element, "height"));
-    if (std::string_view(element.name()) != "page") {
-        if (IsTrue(element, "isbackground")) canvas.fillRect(r, ColorOf(ColorAttribute(element, "brushcolor")));
-        DrawFrame(canvas, element, r);
-        DrawText(canvas, element, r, in);
+    if (!element || element.type() != pugi::node_element) return;
+    TElementPaint scratch;
+    const TElementPaint &p = PaintOf(element, in, scratch);
+    if (!p.Visible) return;
+    const int left = x + p.Left;
+    const int top = y + (ignoreTop ? 0 : p.Top);
+    const QRect r(left, top, p.Width, p.Height);
+    if (!p.IsPage) {
+        if (p.Background) canvas.fillRect(r, p.Brush);
+        DrawFrame(canvas, p, r);
+        DrawText(canvas, p, r, in);
     }
     for (pugi::xml_node child : platform::ElementChildren(element)) Draw(canvas, left, top, child, false, in);
 }
@@ -244,19 +349,21 @@ void DrawPageFooter(QPainter &canvas, pugi::xml_node format, const TPageContext 
 }
 
 void DrawPage(QPainter &canvas, pugi::xml_node format, const TPagination &pages, int n,
-              const TPageContext &context, const TValueProviders &providers, const TPageRows &rows)
+              const TPageContext &context, const TValueProviders &providers, const TPageRows &rows,
+              TPaintCache *cache)
 {
     const std::span<const TPlanEntry> entries = pages.Page(n);   // raises for a page that does not exist
     TPageContext page = context;
     page.PageNumber = n;
     page.PageCount = std::to_string(pages.PageCount());
-    const TSources in{format, page, providers};
+    const TSources in{format, page, providers, cache};
     PrepareCanvas(canvas);
 
-    DrawPageHeader(canvas, format, page, providers);
+    DrawBandAtPage(canvas, format, "pageheader", in);
+    DrawLogo(canvas, format);
     const bool header1 = n == 1 || !FirstPageOnly(format);
-    if (header1) DrawPageHeader1(canvas, format, page, providers);
-    DrawPageFooter(canvas, format, page, providers);
+    if (header1) DrawBandAtPage(canvas, format, "pageheader1", in);
+    DrawBandAtPage(canvas, format, "pagefooter", in);
 
     const QPoint origin = PageOrigin(format);
     const int x = origin.x();
@@ -292,9 +399,9 @@ void DrawPage(QPainter &canvas, pugi::xml_node format, const TPagination &pages,
 }
 
 QPicture RenderPage(pugi::xml_node format, const TPagination &pages, int n, const TPageContext &context,
-                    const TValueProviders &providers, const TPageRows &rows)
+                    const TValueProviders &providers, const TPageRows &rows, TPaintCache *cache)
 {
-    return Record(format, [&](QPainter &canvas) { DrawPage(canvas, format, pages, n, context, providers, rows); });
+    return Record(format, [&](QPainter &canvas) { DrawPage(canvas, format, pages, n, context, providers, rows, cache); });
 }
 
 TPageContext SamplePageContext(pugi::xml_node format, std::string firm)

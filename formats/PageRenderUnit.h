@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QPainter;
@@ -62,15 +63,26 @@ struct TPageRows {
     std::function<void(std::int32_t group, std::int32_t level)> ReadGroup;
 };
 
+// What drawing reads of a format's elements, kept after the first page: for
+// a format that does not change while it is drawn (an output's own copy).
+class TPaintCache {
+public:
+    TPaintCache();
+    ~TPaintCache();
+    class TElements;
+    std::unique_ptr<TElements> Elements;
+};
+
 // Page n (1-based) of the paginated list. The context's page number and
 // page count are taken from n and the pagination; the rest is the caller's.
 // Flowing bands are drawn where the layout puts them, whatever their stored
 // `top`: the format is only read, so several outputs may share it.
 void DrawPage(QPainter &canvas, pugi::xml_node format, const TPagination &pages, int n,
-              const TPageContext &context, const TValueProviders &providers, const TPageRows &rows);
+              const TPageContext &context, const TValueProviders &providers, const TPageRows &rows,
+              TPaintCache *cache = nullptr);
 // The same into a new page picture of the sheet's size.
 QPicture RenderPage(pugi::xml_node format, const TPagination &pages, int n, const TPageContext &context,
-                    const TValueProviders &providers, const TPageRows &rows);
+                    const TValueProviders &providers, const TPageRows &rows, TPaintCache *cache = nullptr);
 
 // The placeholder context of a sample page: page 1 of "100", 10000 records,
 // today's date (and period) with the format's date separator, remark "XXX",

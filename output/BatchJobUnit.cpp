@@ -7,6 +7,7 @@
 #include "model/TarvilexDataModuleUnit.h"
 #include "output/CSVUnit.h"
 #include "output/ExcelUnit.h"
+#include "output/PDFUnit.h"
 #include "platform/FileUnit.h"
 
 #include <cstdio>
@@ -122,8 +123,9 @@ bool TBatchJob::StartStep(pugi::xml_node step)
             return true;
         }
         if (StepType == "normal") {
-            Fail(what + "PDF output is not available in this version");
-            return false;
+            Runner.Start(std::make_unique<document::TOutputJob>(List, StepFormat), std::make_unique<TPDFWriter>(),
+                         target);
+            return true;
         }
         Fail(what + "unknown step type");
     } catch (const std::exception &e) {
@@ -134,7 +136,9 @@ bool TBatchJob::StartStep(pugi::xml_node step)
 
 void TBatchJob::StepFinished(const TOutputResult &result)
 {
-    if (result.Outcome == TOutputOutcome::Written)
+    if (result.Outcome == TOutputOutcome::Written && result.NoOutput)
+        model::WriteLogLineQuietly("BatchJobUnit: nothing to write, no file: " + result.Target);
+    else if (result.Outcome == TOutputOutcome::Written)
         model::WriteLogLineQuietly("BatchJobUnit: written: " + result.Target);
     else
         Fail(StepText(StepType, result.Target) + (result.Error.empty() ? "stopped" : result.Error));

@@ -24,9 +24,9 @@ void TOutputRunner::Start(std::unique_ptr<document::TOutputJob> job, std::unique
 {
     if (Worker) throw std::runtime_error("OutputRunnerUnit: Another output is still running");
     // Writing over the list would destroy what the output reads.
-    if (target == job->List.FileName || platform::IsSameFile(target, job->List.FileName))
+    if (!target.empty() && (target == job->List.FileName || platform::IsSameFile(target, job->List.FileName)))
         throw std::runtime_error("OutputRunnerUnit: The output file is the open list itself: " + target);
-    File = std::make_unique<platform::TSafeOutputFile>(target);
+    File = target.empty() ? nullptr : std::make_unique<platform::TSafeOutputFile>(target);
     Job = std::move(job);
     Writer = std::move(writer);
     StopRequested = false;
@@ -42,7 +42,7 @@ void TOutputRunner::Start(std::unique_ptr<document::TOutputJob> job, std::unique
     };
     Worker.reset(QThread::create([this, progress]() mutable {
         try {
-            Writer->Write(*Job, File->TempPath(), progress, StopRequested);
+            Writer->Write(*Job, File ? File->TempPath() : std::string(), progress, StopRequested);
         } catch (const std::exception &e) {
             WorkerError = e.what();
             if (WorkerError.empty()) WorkerError = "OutputRunnerUnit: The output failed";
@@ -61,7 +61,8 @@ void TOutputRunner::WorkerFinished()
         Result.Error = WorkerError;
     } else {
         Result.Outcome = StopRequested ? TOutputOutcome::Stopped : TOutputOutcome::Written;
-        if (Result.Outcome == TOutputOutcome::Written || Writer->KeepsStoppedOutput()) {
+        Result.NoOutput = !Writer->ProducedOutput();
+        if (File && !Result.NoOutput && (Result.Outcome == TOutputOutcome::Written || Writer->KeepsStoppedOutput())) {
             try {
                 File->Commit();
             } catch (const std::exception &e) {

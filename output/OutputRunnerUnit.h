@@ -35,6 +35,8 @@ public:
                        const std::atomic<bool> &stop) = 0;
     // Whether a stopped output is still kept under the target name.
     virtual bool KeepsStoppedOutput() const { return false; }
+    // False after a Write that had nothing to write: no file is made then.
+    virtual bool ProducedOutput() const { return true; }
 };
 
 enum class TOutputOutcome { Written, Stopped, Failed };
@@ -43,6 +45,7 @@ struct TOutputResult {
     TOutputOutcome Outcome = TOutputOutcome::Failed;
     std::string Target;
     std::string Error;   // why a failed output failed
+    bool NoOutput = false;   // written, but there was nothing to write: no file
 };
 
 class TOutputRunner : public QObject {
@@ -53,7 +56,8 @@ public:
 
     // Starts writing job into target. Raises, starting nothing, when an
     // output runs already, when target is the open list itself (by any path)
-    // or when no file can be created beside target.
+    // or when no file can be created beside target. An empty target is for
+    // writers that make no file (printing): the writer gets "" then.
     void Start(std::unique_ptr<document::TOutputJob> job, std::unique_ptr<TOutputWriter> writer,
                const std::string &target);
     bool Running() const { return bool(Worker); }

@@ -205,10 +205,6 @@ TEST_F(MainWindow, QtsOwnDialogsFocusAndEntriesFollowTheList)
     EXPECT_EQ(Form->focusWidget(), Form->DrawGrid1);   // the arrow keys work at once
     ASSERT_TRUE(Form->OpenListFile(Write("en.TarvilexList"))) << Form->LastError();
     EXPECT_EQ(cancelText().toStdString(), "Cancel");
-
-    // An entry whose output this version cannot write says so.
-    Form->PDFMenu->trigger();
-    EXPECT_EQ(Form->LastMessage(), dictionary::Translate("_NotAvailable"));
 }
 
 TEST_F(MainWindow, AnErrorBoxSaysWhatFailedWithTheReasonBelow)

@@ -2,6 +2,7 @@
 // menus while the thread runs, and the message at its end.
 #include "document/DataModulesUnit.h"
 #include "app/ListViewUnit.h"
+#include "output/PrintUnit.h"
 #include "editors/SelectFormatUnit.h"
 #include "dictionary/LanguageUnit.h"
 #include "platform/FileUnit.h"
@@ -17,6 +18,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTimer>
@@ -188,4 +190,62 @@ TEST_F(OutputCommands, CsvCommandTakesTheChosenFormatAndFile)
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_FALSE(questions[1].Save);
     EXPECT_EQ(questions[1].Start.toStdString(), Folder.File("sub"));
+}
+
+namespace {
+
+// A print format with a comma as its decimal sign: the pages show it, the
+// window keeps its own.
+const char *PrintFormatText =
+    "<listformat formattype=\"normal\" decimalsign=\",\" level=\"0\" width=\"2100\" height=\"2970\" title=\"Hívások|Calls\">"
+    "<page visible=\"True\" left=\"100\" top=\"100\" width=\"1900\" height=\"2700\" fontname=\"Arial\" fontsize=\"10\">"
+    "<item visible=\"True\" parentfont=\"True\" left=\"0\" top=\"0\" width=\"1900\" height=\"60\">"
+    "<EXTENSION visible=\"True\" parentfont=\"True\" left=\"0\" top=\"0\" width=\"900\" height=\"60\"/>"
+    "<COST visible=\"True\" parentfont=\"True\" left=\"900\" top=\"0\" width=\"900\" height=\"60\"/></item>"
+    "</page></listformat>";
+
+}  // namespace
+
+TEST_F(OutputCommands, PrintingEndsWithItsMessageAndTheWindowsOwnSeparators)
+{
+    Modules->ListFormat.Format.LoadFromText(PrintFormatText);
+    const auto rowShows = [&](const QString &text) {
+        for (int column = 0; column < int(Form->DrawGrid1->Columns().size()); ++column)
+            if (Form->DrawGrid1->CellText(column, 1) == text) return true;
+        return false;
+    };
+    ASSERT_TRUE(rowShows("12.50"));
+    QPrinter &printer = Form->Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const std::string printed = Folder.File("printed.pdf");
+    printer.setOutputFileName(QString::fromStdString(printed));
+    // Whole, then stopped at once: both end with the same message.
+    for (const bool stop : {false, true}) {
+        Form->StartPrint({1, 1, 2, true});
+        ASSERT_TRUE(Form->OutputRunning());
+        EXPECT_FALSE(Form->WriteOutMenu->isEnabled());
+        if (stop) Form->StopOutput();
+        ASSERT_TRUE(WaitForOutput()) << "printing did not end";
+        EXPECT_EQ(Form->LastMessage(), dictionary::Translate("_PrintTerminated")) << stop;
+        EXPECT_TRUE(rowShows("12.50")) << stop;
+        EXPECT_FALSE(rowShows("12,50")) << stop;
+        EXPECT_TRUE(Form->WriteOutMenu->isEnabled());
+    }
+}
+
+TEST_F(OutputCommands, PdfOutputWritesTheFileOrNothingWhenStopped)
+{
+    Modules->ListFormat.Format.LoadFromText(PrintFormatText);
+    const std::string target = Folder.File("calls.pdf");
+    Form->StartPdfOutput(target, 1, 1);
+    ASSERT_TRUE(WaitForOutput());
+    EXPECT_EQ(Form->LastMessage(), dictionary::Translate("_PDFGenerationTerminated"));
+    EXPECT_EQ(testsupport::ReadFile(target).substr(0, 5), "%PDF-");
+
+    std::remove(target.c_str());
+    Form->StartPdfOutput(target, 1, 1);
+    Form->StopOutput();
+    ASSERT_TRUE(WaitForOutput());
+    EXPECT_EQ(Form->LastMessage(), dictionary::Translate("_PDFGenerationAborted"));
+    EXPECT_FALSE(platform::FileExists(target));
 }

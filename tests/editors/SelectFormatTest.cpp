@@ -426,3 +426,21 @@ TEST_F(SelectFormat, EveryBundledSampleCarriesAFormatOfEachKindInItsLanguage)
         }
     }
 }
+
+TEST_F(SelectFormat, PagePreviewDrawsTheSamplePageOfTheRow)
+{
+    const auto form = Open(0);
+    Select(*form, {2});   // Beta: no bands, so the page header's logo alone is drawn
+    const QImage image = form->Image1->pixmap().toImage();
+    ASSERT_EQ(image.size(), QSize(799, 1128));
+    // The logo sits at the page's top left: (100, 100) page units, 38 pixels in.
+    const auto inked = [&](QRect area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (image.pixelColor(x, y) != Qt::white) ++count;
+        return count;
+    };
+    EXPECT_GT(inked(QRect(38, 38, 60, 40)), 100);
+    EXPECT_EQ(inked(QRect(300, 300, 400, 700)), 0);
+}

@@ -405,18 +405,23 @@ TEST_F(PageRender, PagesReplayTheirLayoutEntriesBelowTheHeaders)
          {"group 2/0", "row 3/1", "group 2/0"},
          {"Page: 2", "Items: 300 Page: 2/2", "Ext group2", "Number", "row3", "Sub sum2", "Total all"}},
     };
-    for (const TCase &c : cases) {
-        TFakeList list;
-        TRecordingDevice device;
-        {
-            QPainter canvas(&device);
-            formats::DrawPage(canvas, format.Root(), pages, c.Page, Context(), list.Providers(), list.Rows());
+    // An output keeps what it read of its format from page to page: the
+    // second page drawn with the kept reads must come out the same.
+    formats::TPaintCache kept;
+    for (formats::TPaintCache *cache : {static_cast<formats::TPaintCache *>(nullptr), &kept})
+        for (const TCase &c : cases) {
+            const std::string what = "page " + std::to_string(c.Page) + (cache ? " kept" : "");
+            TFakeList list;
+            TRecordingDevice device;
+            {
+                QPainter canvas(&device);
+                formats::DrawPage(canvas, format.Root(), pages, c.Page, Context(), list.Providers(), list.Rows(), cache);
+            }
+            EXPECT_EQ(LineTops(device.Drawing), c.Tops) << what;
+            EXPECT_EQ(list.Reads, c.Reads) << what;
+            EXPECT_EQ(device.Drawing.TrimmedTexts(), c.Texts) << what;
+            EXPECT_EQ(device.Drawing.Images.size(), 1u);   // the logo on every page
         }
-        EXPECT_EQ(LineTops(device.Drawing), c.Tops) << "page " << c.Page;
-        EXPECT_EQ(list.Reads, c.Reads) << "page " << c.Page;
-        EXPECT_EQ(device.Drawing.TrimmedTexts(), c.Texts) << "page " << c.Page;
-        EXPECT_EQ(device.Drawing.Images.size(), 1u);   // the logo on every page
-    }
     // Stored tops of flowing bands play no part, and drawing writes none.
     EXPECT_EQ(formats::IntegerAttribute(format.Band("item"), "top"), 999);
 }

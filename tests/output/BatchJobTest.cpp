@@ -139,11 +139,11 @@ TEST_F(BatchJob, FailuresEndWithTheReasonAndANonZeroStatus)
 TEST_F(BatchJob, AStepThatCannotRunDoesNotStopTheOthers)
 {
     // A step without a format of its own keeps the one loaded before it.
-    const TRun run = Run(Job(Step("csv", "ext", "a.csv") + Step("normal", "ext", "b.pdf") +
+    const TRun run = Run(Job(Step("csv", "ext", "a.csv") + Step("html", "ext", "b.html") +
                              Step("csv", "nosuch", "c.csv") + Step("csv", "cc", "missing/d.csv")));
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(testsupport::ReadFile(Folder.File("a.csv")), ExtensionBytes);
     EXPECT_EQ(testsupport::ReadFile(Folder.File("c.csv")), ExtensionBytes);
-    EXPECT_NE(run.Errors.find("not available"), std::string::npos) << run.Errors;
+    EXPECT_NE(run.Errors.find("unknown step type"), std::string::npos) << run.Errors;
     EXPECT_NE(run.Errors.find("missing/d.csv"), std::string::npos) << run.Errors;
 }
