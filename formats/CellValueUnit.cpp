@@ -96,7 +96,13 @@ std::string FillPlaceholder(std::string_view fixedText, std::string_view value)
 std::string ReplaceSeparator(std::string text, char from, std::string_view to)
 {
     if (to.empty() || from == '\0') return text;
+    return ReplaceEvery(text, from, to);
+}
+
+std::string ReplaceEvery(std::string_view text, char from, std::string_view to)
+{
     std::string result;
+    result.reserve(text.size());
     for (char c : text) {
         if (c == from)
             result += to;

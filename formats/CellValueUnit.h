@@ -61,5 +61,7 @@ std::string FillPlaceholder(std::string_view fixedText, std::string_view value);
 
 // Replaces every occurrence of from by to (to may be empty: then unchanged).
 std::string ReplaceSeparator(std::string text, char from, std::string_view to);
+// Replaces every occurrence of from by to, an empty to removing it.
+std::string ReplaceEvery(std::string_view text, char from, std::string_view to);
 
 }  // namespace formats

@@ -65,18 +65,6 @@ Qt::Alignment AlignmentOf(int bits)
     return alignment;
 }
 
-std::string ReplaceEvery(std::string_view text, char from, std::string_view to)
-{
-    std::string result;
-    for (char c : text) {
-        if (c == from)
-            result += to;
-        else
-            result += c;
-    }
-    return result;
-}
-
 std::string FirstCharacters(const std::string &utf8, std::size_t count)
 {
     std::size_t end = 0;
