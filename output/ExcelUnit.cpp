@@ -99,6 +99,7 @@ struct TCellLook {
     bool Summed = false;           // a plain column summed in subtotal lines
     bool HeaderGroup = false;      // a header column with sub-cells
     int Span = 1;                  // its visible sub-cells
+    int Style = -1;                // the whole look as one style of the sheet, for cells not merged
 };
 
 struct TNumberFormats {
@@ -184,6 +185,19 @@ public:
             look.HeaderGroup = layout.HeaderHasSubcells(i);
             look.Span = layout.Span(i);
         }
+        for (TCellLook &look : Looks) {
+            platform::TSheetStyle style;
+            style.Font = look.Font;
+            style.Left = look.Left;
+            style.Right = look.Right;
+            style.Top = look.Top;
+            style.Bottom = look.Bottom;
+            style.HorizontalAlignment = look.Horizontal;
+            style.VerticalAlignment = look.Vertical;
+            style.InteriorColor = look.Interior;
+            style.NumberFormat = look.NumberFormat;
+            look.Style = Sheet.AddStyle(style);
+        }
         for (const TBand *band : {&layout.Total}) MarkSummed(*band);
         for (const TBand &band : layout.Subtotals) MarkSummed(band);
     }
@@ -202,12 +216,17 @@ public:
             Sheet.Cells(Row, Column).SetFormulaR1C1(formula);
             return;
         }
-        std::string value(text);
         // Item values carry the format's decimal sign; the sheet reads ".".
         const bool itemDecimal = Line == TLine::DetailItem && look.Decimal && (Detailed ? !subcell : subcell);
-        if (itemDecimal && DecimalSign != '.')
-            if (const auto at = value.find(DecimalSign); at != std::string::npos) value[at] = '.';
-        Sheet.Cells(Row, Column).SetValue(value);
+        if (itemDecimal && DecimalSign != '.') {
+            if (const auto at = text.find(DecimalSign); at != std::string::npos) {
+                std::string value(text);
+                value[at] = '.';
+                Sheet.Cells(Row, Column).SetValue(value);
+                return;
+            }
+        }
+        Sheet.Cells(Row, Column).SetValue(text);
     }
 
     void Next() { ++Column; }
@@ -289,13 +308,12 @@ private:
                 Sheet.Range(row, last, row, column).Merge();
         }
         const platform::TSheetRange cell = Sheet.Cells(row, column);
-        if (look.Font) cell.SetFont(*look.Font);
         if (!merged) {
-            if (look.Left) cell.SetBorder(xl::EdgeLeft, *look.Left);
-            if (look.Right) cell.SetBorder(xl::EdgeRight, *look.Right);
-            if (look.Top) cell.SetBorder(xl::EdgeTop, *look.Top);
-            if (look.Bottom) cell.SetBorder(xl::EdgeBottom, *look.Bottom);
-        } else if (!look.HeaderGroup) {
+            cell.SetStyle(look.Style);   // one call for the look of most cells
+            return;
+        }
+        if (look.Font) cell.SetFont(*look.Font);
+        if (!look.HeaderGroup) {
             // A title over both header rows: its sides on both.
             const platform::TSheetRange both = Sheet.Range(row, column, row + 1, column);
             if (look.Left) both.SetBorder(xl::EdgeLeft, *look.Left);
