@@ -229,7 +229,11 @@ public:
         Sheet.Cells(Row, Column).SetValue(text);
     }
 
-    void Next() { ++Column; }
+    void Next()
+    {
+        ++Column;
+        Widest = std::max(Widest, Column);
+    }
 
     void EndLine()
     {
@@ -258,6 +262,7 @@ public:
     }
 
     int Row = 1, Column = 1;
+    int Widest = 1;   // the last column a field went to
 
 private:
     void MarkSummed(const TBand &band)
@@ -368,10 +373,10 @@ std::int64_t ExcelRowEstimate(const document::TOutputJob &job)
 }
 
 bool WriteExcelFile(const std::string &file, const document::TOutputJob &job, const std::string &durationFormat,
-                    const TProgress &progress, const std::atomic<bool> &stop)
+                    const TProgress &progress, const std::atomic<bool> &stop, int rowLimit)
 {
     const TBandLayout layout(job.FormatRoot(), job.List.LevelCount(), job.Settings.Language);
-    TSpreadsheet sheet;
+    TSpreadsheet sheet(rowLimit);
     TSheetSink sink(sheet, layout, job, durationFormat, progress);
     TBandWalk<TSheetSink> walk(layout, job, *job.ReadSet, sink, &stop);
     bool complete = true;
@@ -391,14 +396,15 @@ bool WriteExcelFile(const std::string &file, const document::TOutputJob &job, co
             sink.WriteInterruption("********** " + dictionary::Translate("_Interrupted", job.Settings.Language) + " **********");
         }
     } catch (const platform::TSpreadsheetRowLimitError &) {
-        // The sheet ends with the reason, and the output fails.
-        const std::string message = "ExcelUnit: The list does not fit on one sheet of " +
-                                    std::to_string(TSpreadsheet::MaxRows) + " rows; it ends at row " +
-                                    std::to_string(TSpreadsheet::MaxRows - 1);
-        sheet.Cells(TSpreadsheet::MaxRows, 1).SetValue(message);
+        // The last row gives way to the reason, so the workbook is whole and
+        // says where the list was cut; the output still fails.
+        const int last = sheet.RowLimit();
+        sheet.Range(last, 1, last, sink.Widest).Clear();
+        sheet.Cells(last, 1).SetValue("********** " + dictionary::Translate("_ExcelRowLimit", job.Settings.Language) + " **********");
         sheet.Cells().EntireColumnAutoFit();
         sheet.Close(file);
-        throw platform::TSpreadsheetError(message);
+        throw TKeptOutputError("ExcelUnit: The list does not fit on one sheet of " + std::to_string(last) +
+                               " rows; the workbook ends with a line that says so in row " + std::to_string(last));
     }
     sheet.Cells().EntireColumnAutoFit();
     sheet.Close(file);
@@ -408,7 +414,7 @@ bool WriteExcelFile(const std::string &file, const document::TOutputJob &job, co
 void TExcelWriter::Write(const document::TOutputJob &job, const std::string &file, const TProgress &progress,
                          const std::atomic<bool> &stop)
 {
-    WriteExcelFile(file, job, DurationFormat, progress, stop);
+    WriteExcelFile(file, job, DurationFormat, progress, stop, RowLimit);
 }
 
 }  // namespace output

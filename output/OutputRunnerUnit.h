@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace document {
@@ -35,6 +36,14 @@ public:
                        const std::atomic<bool> &stop) = 0;
     // Whether a stopped output is still kept under the target name.
     virtual bool KeepsStoppedOutput() const { return false; }
+};
+
+// A failure after which the output is still a whole file that ends saying
+// what went wrong: the runner keeps it under the target name and reports the
+// output as failed.
+class TKeptOutputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 enum class TOutputOutcome { Written, Stopped, Failed };
@@ -75,6 +84,7 @@ private:
     std::unique_ptr<QThread> Worker;
     std::atomic<bool> StopRequested{false};
     std::string WorkerError;
+    bool KeepFailedOutput = false;
     TOutputResult Result;
 };
 

@@ -564,6 +564,7 @@ struct TSpreadsheet::TImpl {
 
     std::array<TWindowRow, kWindowRows> Window;   // rows not yet written, by row % kWindowRows
     int FirstOpenRow = 1;              // rows above it are in the file
+    int RowLimit = TSpreadsheet::MaxRows;
     std::vector<TArea> Merges;         // those with rows not yet written
 
     std::vector<TCellStyle> Styles{TCellStyle{}};
@@ -890,6 +891,21 @@ struct TSpreadsheet::TImpl {
         Merges.push_back(area);
     }
 
+    void Clear(const TArea &area)
+    {
+        if (Closed) Fail("The workbook is closed");
+        if (area.Top < FirstOpenRow) Fail("Row " + std::to_string(area.Top) + " was already written");
+        std::erase_if(Merges, [&](const TArea &m) {
+            return m.Top >= FirstOpenRow && m.Top <= area.Bottom && area.Top <= m.Bottom && m.Left <= area.Right && area.Left <= m.Right;
+        });
+        for (int row = area.Top; row <= area.Bottom && row < FirstOpenRow + kWindowRows; ++row) {
+            TWindowRow &slot = Window[std::size_t(row % kWindowRows)];
+            if (slot.Row != row) continue;
+            for (int column = area.Left; column <= area.Right && std::size_t(column) <= slot.Cells.size(); ++column)
+                slot.Cells[std::size_t(column - 1)] = TCell{};
+        }
+    }
+
     void AutoFit(int left, int right)
     {
         std::map<int, double> widths;
@@ -941,9 +957,9 @@ TSheetRange::TSheetRange(TSpreadsheet &sheet, int row1, int column1, int row2, i
     : Row1(std::min(row1, row2)), Column1(std::min(column1, column2)), Row2(std::max(row1, row2)),
       Column2(std::max(column1, column2)), Sheet(&sheet)
 {
-    if (Row2 > TSpreadsheet::MaxRows)
-        throw TSpreadsheetRowLimitError(std::string(kUnit) + "Row " + std::to_string(Row2) + " is below the last row of a sheet (" +
-                                        std::to_string(TSpreadsheet::MaxRows) + ")");
+    if (Row2 > sheet.RowLimit())
+        throw TSpreadsheetRowLimitError(std::string(kUnit) + "Row " + std::to_string(Row2) + " is below the last row of the sheet (" +
+                                        std::to_string(sheet.RowLimit()) + ")");
     if (Row1 < 1 || Column1 < 1 || Column2 > TSpreadsheet::MaxColumns)
         Fail("Range outside the sheet: rows " + std::to_string(row1) + " to " + std::to_string(row2) + ", columns " +
              std::to_string(column1) + " to " + std::to_string(column2));
@@ -1048,12 +1064,26 @@ void TSheetRange::SetStyle(int style) const
     });
 }
 
+void TSheetRange::Clear() const
+{
+    Sheet->Impl->Clear({Row1, Column1, Row2, Column2});
+}
+
 void TSheetRange::EntireColumnAutoFit() const
 {
     Sheet->Impl->AutoFit(Column1, Column2);
 }
 
-TSpreadsheet::TSpreadsheet() : Impl(std::make_unique<TImpl>()) {}
+TSpreadsheet::TSpreadsheet(int rowLimit) : Impl(std::make_unique<TImpl>())
+{
+    if (rowLimit < 1 || rowLimit > MaxRows) Fail("Invalid row limit " + std::to_string(rowLimit));
+    Impl->RowLimit = rowLimit;
+}
+
+int TSpreadsheet::RowLimit() const
+{
+    return Impl->RowLimit;
+}
 
 TSpreadsheet::~TSpreadsheet() = default;
 
@@ -1105,7 +1135,7 @@ TSheetRange TSpreadsheet::Range(int row1, int column1, int row2, int column2)
 
 TSheetRange TSpreadsheet::Cells()
 {
-    return TSheetRange(*this, 1, 1, MaxRows, MaxColumns);
+    return TSheetRange(*this, 1, 1, RowLimit(), MaxColumns);
 }
 
 int TSpreadsheet::UncomputedFormulas() const

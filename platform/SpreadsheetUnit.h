@@ -20,7 +20,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A cell below the last row a sheet holds. Rows up to RowLimit() stay
+// A cell below the last row of the sheet (RowLimit()). Rows up to it stay
 // writable, so the caller can still end the sheet with a message line.
 class TSpreadsheetRowLimitError : public TSpreadsheetError {
 public:
@@ -97,6 +97,9 @@ public:
     // A look made by TSpreadsheet::AddStyle; its borders go on the sides of
     // the range, as SetBorder puts them.
     void SetStyle(int style) const;
+    // Clear: the cells lose their values and looks, and merges touching the
+    // range go unless their first row is written. Its rows must not be.
+    void Clear() const;
     // EntireColumn.AutoFit: each column of the range as wide as the longest
     // text written in it so far.
     void EntireColumnAutoFit() const;
@@ -118,7 +121,9 @@ public:
     static constexpr int MaxRows = 1048576;
     static constexpr int MaxColumns = 16384;
 
-    TSpreadsheet();
+    // A sheet holds MaxRows rows; tests take fewer, to reach the end quickly.
+    explicit TSpreadsheet(int rowLimit = MaxRows);
+    int RowLimit() const;
     ~TSpreadsheet();
     TSpreadsheet(const TSpreadsheet &) = delete;
     TSpreadsheet &operator=(const TSpreadsheet &) = delete;
@@ -136,7 +141,7 @@ public:
     // cell one call instead of one per setter.
     int AddStyle(const TSheetStyle &style);
 
-    // Raise TSpreadsheetRowLimitError below row MaxRows.
+    // Raise TSpreadsheetRowLimitError below row RowLimit().
     TSheetRange Cells(int row, int column);
     TSheetRange Range(int row1, int column1, int row2, int column2);
     TSheetRange Cells();   // the whole sheet (for EntireColumnAutoFit)
