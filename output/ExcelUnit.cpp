@@ -99,7 +99,7 @@ struct TCellLook {
     bool Summed = false;           // a plain column summed in subtotal lines
     bool HeaderGroup = false;      // a header column with sub-cells
     int Span = 1;                  // its visible sub-cells
-    int Style = -1;                // the whole look as one style of the sheet, for cells not merged
+    int Style = -1;                // the whole look as one style of the sheet, made at its first plain cell
 };
 
 struct TNumberFormats {
@@ -185,19 +185,6 @@ public:
             look.HeaderGroup = layout.HeaderHasSubcells(i);
             look.Span = layout.Span(i);
         }
-        for (TCellLook &look : Looks) {
-            platform::TSheetStyle style;
-            style.Font = look.Font;
-            style.Left = look.Left;
-            style.Right = look.Right;
-            style.Top = look.Top;
-            style.Bottom = look.Bottom;
-            style.HorizontalAlignment = look.Horizontal;
-            style.VerticalAlignment = look.Vertical;
-            style.InteriorColor = look.Interior;
-            style.NumberFormat = look.NumberFormat;
-            look.Style = Sheet.AddStyle(style);
-        }
         for (const TBand *band : {&layout.Total}) MarkSummed(*band);
         for (const TBand &band : layout.Subtotals) MarkSummed(band);
     }
@@ -210,7 +197,7 @@ public:
 
     void Field(const TBandCell &cell, std::string_view text, bool subcell)
     {
-        const TCellLook &look = Looks[cell.Id];
+        TCellLook &look = Looks[cell.Id];
         Format(look);
         if (const std::string formula = FormulaFor(look, subcell); !formula.empty()) {
             Sheet.Cells(Row, Column).SetFormulaR1C1(formula);
@@ -300,8 +287,23 @@ private:
         return "=SUM(" + references + ")";
     }
 
+    static platform::TSheetStyle StyleOf(const TCellLook &look)
+    {
+        platform::TSheetStyle style;
+        style.Font = look.Font;
+        style.Left = look.Left;
+        style.Right = look.Right;
+        style.Top = look.Top;
+        style.Bottom = look.Bottom;
+        style.HorizontalAlignment = look.Horizontal;
+        style.VerticalAlignment = look.Vertical;
+        style.InteriorColor = look.Interior;
+        style.NumberFormat = look.NumberFormat;
+        return style;
+    }
+
     // The cell formatter: merge, font, borders, alignment, fill, number format.
-    void Format(const TCellLook &look)
+    void Format(TCellLook &look)
     {
         const int row = Row, column = Column;
         const bool merged = Line == TLine::Header && Layout.HeaderHasSecondLine;
@@ -314,7 +316,10 @@ private:
         }
         const platform::TSheetRange cell = Sheet.Cells(row, column);
         if (!merged) {
-            cell.SetStyle(look.Style);   // one call for the look of most cells
+            // One call for the look of most cells. Made when first needed, so
+            // a look the sheet refuses fails the output only if it is used.
+            if (look.Style < 0) look.Style = Sheet.AddStyle(StyleOf(look));
+            cell.SetStyle(look.Style);
             return;
         }
         if (look.Font) cell.SetFont(*look.Font);
