@@ -177,6 +177,11 @@ TEST_F(ExcelWriter, StoppedWorkbookEndsWithTheInterruptionLine)
     for (const auto &entry : std::filesystem::directory_iterator(Folder.Path())) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"calls.TarvilexList", "readback.py", "stopped.xlsx"}));
+    // The same colour on a column that is not shown fails nothing.
+    runner.Start(Job(FormatText("level=\"0\"", "<item><EXTENSION/><DURATION visible=\"False\" backgroundcolor=\"-16777201\"/></item>")),
+                 std::make_unique<output::TExcelWriter>(), Folder.File("hidden.xlsx"));
+    runner.Wait();
+    EXPECT_EQ(runner.LastResult().Outcome, output::TOutputOutcome::Written) << runner.LastResult().Error;
 }
 
 TEST_F(ExcelWriter, ListLongerThanTheSheetEndsWithALineThatSaysSoAndFails)
