@@ -2,7 +2,7 @@
 // break levels, its default Excel format delivered in a job file, the program
 // run as a child process; then libxlsxwriter alone (bench-excel-raw) writing
 // as many rows and cells, with the same share of texts, in the same run.
-// Reports cells per second and peak memory of both, for each size.
+// Reports cells per second, peak memory and cpu time of both, for each size.
 //
 //   build/bin/bench-excel [RECORDS...] [--folder FOLDER]   (defaults: 100000 1000000, /tmp)
 #include "document/DataModulesUnit.h"
@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,7 @@ double Seconds(TClock::time_point since) { return std::chrono::duration<double>(
 struct TChild {
     int Status = -1;
     double Seconds = 0;
+    double CpuSeconds = 0;   // user and system time: steadier than the wall time on a shared machine
     long PeakKilobytes = 0;
 };
 
@@ -51,6 +53,8 @@ TChild RunChild(const std::vector<std::string> &arguments)
     if (wait4(pid, &child.Status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
     child.Seconds = Seconds(start);
     child.PeakKilobytes = usage.ru_maxrss;
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    child.CpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     return child;
 }
 
@@ -113,6 +117,8 @@ void Measure(long records, const std::string &folder, const std::string &bin)
             << "<generate type=\"excel\" format=\"bench\" filename=\"" << bookPath << "\"/>"
             << "</generatepdfcsvexcel>";
     }
+    // The program deletes its job file; with BENCH_KEEP a copy stays for profiling the job alone.
+    if (std::getenv("BENCH_KEEP")) std::filesystem::copy_file(jobPath, jobPath + ".keep", std::filesystem::copy_options::overwrite_existing);
     const TChild run = RunChild({bin + "TarvilexViewer", jobPath});
     if (!WIFEXITED(run.Status) || WEXITSTATUS(run.Status) != 0) throw std::runtime_error("the job failed");
     const TSheetCount sheet = CountCells(bookPath);
@@ -123,10 +129,12 @@ void Measure(long records, const std::string &folder, const std::string &bin)
     if (!WIFEXITED(raw.Status) || WEXITSTATUS(raw.Status) != 0) throw std::runtime_error("bench-excel-raw failed");
     const double ours = double(sheet.Cells) / run.Seconds, reference = double(sheet.Rows * columns) / raw.Seconds;
     std::printf("records %ld: %ld rows, %ld cells (%ld texts)\n", records, sheet.Rows, sheet.Cells, sheet.Texts);
-    std::printf("  job          %7.2f s  %9.0f cells/s  peak %6.1f MB\n", run.Seconds, ours, run.PeakKilobytes / 1024.0);
-    std::printf("  raw library  %7.2f s  %9.0f cells/s  peak %6.1f MB  (%ld x %ld, %ld texts a row)\n", raw.Seconds,
-                reference, raw.PeakKilobytes / 1024.0, sheet.Rows, columns, texts);
-    std::printf("  job / raw speed %.0f %%\n", 100.0 * ours / reference);
+    std::printf("  job          %7.2f s  %9.0f cells/s  peak %6.1f MB  cpu %7.2f s\n", run.Seconds, ours,
+                run.PeakKilobytes / 1024.0, run.CpuSeconds);
+    std::printf("  raw library  %7.2f s  %9.0f cells/s  peak %6.1f MB  cpu %7.2f s  (%ld x %ld, %ld texts a row)\n",
+                raw.Seconds, reference, raw.PeakKilobytes / 1024.0, raw.CpuSeconds, sheet.Rows, columns, texts);
+    std::printf("  job / raw speed %.0f %% (by cpu time %.0f %%)\n", 100.0 * ours / reference,
+                100.0 * (double(sheet.Cells) / run.CpuSeconds) / (double(sheet.Rows * columns) / raw.CpuSeconds));
     if (!std::getenv("BENCH_KEEP"))
         for (const std::string &path : {listPath, bookPath, rawPath}) std::remove(path.c_str());
 }

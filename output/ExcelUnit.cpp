@@ -99,6 +99,7 @@ struct TCellLook {
     bool Summed = false;           // a plain column summed in subtotal lines
     bool HeaderGroup = false;      // a header column with sub-cells
     int Span = 1;                  // its visible sub-cells
+    int Style = -1;                // the whole look as one style of the sheet, made at its first plain cell
 };
 
 struct TNumberFormats {
@@ -196,21 +197,30 @@ public:
 
     void Field(const TBandCell &cell, std::string_view text, bool subcell)
     {
-        const TCellLook &look = Looks[cell.Id];
+        TCellLook &look = Looks[cell.Id];
         Format(look);
         if (const std::string formula = FormulaFor(look, subcell); !formula.empty()) {
             Sheet.Cells(Row, Column).SetFormulaR1C1(formula);
             return;
         }
-        std::string value(text);
         // Item values carry the format's decimal sign; the sheet reads ".".
         const bool itemDecimal = Line == TLine::DetailItem && look.Decimal && (Detailed ? !subcell : subcell);
-        if (itemDecimal && DecimalSign != '.')
-            if (const auto at = value.find(DecimalSign); at != std::string::npos) value[at] = '.';
-        Sheet.Cells(Row, Column).SetValue(value);
+        if (itemDecimal && DecimalSign != '.') {
+            if (const auto at = text.find(DecimalSign); at != std::string::npos) {
+                std::string value(text);
+                value[at] = '.';
+                Sheet.Cells(Row, Column).SetValue(value);
+                return;
+            }
+        }
+        Sheet.Cells(Row, Column).SetValue(text);
     }
 
-    void Next() { ++Column; }
+    void Next()
+    {
+        ++Column;
+        Widest = std::max(Widest, Column);
+    }
 
     void EndLine()
     {
@@ -239,6 +249,7 @@ public:
     }
 
     int Row = 1, Column = 1;
+    int Widest = 1;   // the last column a field went to
 
 private:
     void MarkSummed(const TBand &band)
@@ -276,8 +287,23 @@ private:
         return "=SUM(" + references + ")";
     }
 
+    static platform::TSheetStyle StyleOf(const TCellLook &look)
+    {
+        platform::TSheetStyle style;
+        style.Font = look.Font;
+        style.Left = look.Left;
+        style.Right = look.Right;
+        style.Top = look.Top;
+        style.Bottom = look.Bottom;
+        style.HorizontalAlignment = look.Horizontal;
+        style.VerticalAlignment = look.Vertical;
+        style.InteriorColor = look.Interior;
+        style.NumberFormat = look.NumberFormat;
+        return style;
+    }
+
     // The cell formatter: merge, font, borders, alignment, fill, number format.
-    void Format(const TCellLook &look)
+    void Format(TCellLook &look)
     {
         const int row = Row, column = Column;
         const bool merged = Line == TLine::Header && Layout.HeaderHasSecondLine;
@@ -289,13 +315,15 @@ private:
                 Sheet.Range(row, last, row, column).Merge();
         }
         const platform::TSheetRange cell = Sheet.Cells(row, column);
-        if (look.Font) cell.SetFont(*look.Font);
         if (!merged) {
-            if (look.Left) cell.SetBorder(xl::EdgeLeft, *look.Left);
-            if (look.Right) cell.SetBorder(xl::EdgeRight, *look.Right);
-            if (look.Top) cell.SetBorder(xl::EdgeTop, *look.Top);
-            if (look.Bottom) cell.SetBorder(xl::EdgeBottom, *look.Bottom);
-        } else if (!look.HeaderGroup) {
+            // One call for the look of most cells. Made when first needed, so
+            // a look the sheet refuses fails the output only if it is used.
+            if (look.Style < 0) look.Style = Sheet.AddStyle(StyleOf(look));
+            cell.SetStyle(look.Style);
+            return;
+        }
+        if (look.Font) cell.SetFont(*look.Font);
+        if (!look.HeaderGroup) {
             // A title over both header rows: its sides on both.
             const platform::TSheetRange both = Sheet.Range(row, column, row + 1, column);
             if (look.Left) both.SetBorder(xl::EdgeLeft, *look.Left);
@@ -350,10 +378,10 @@ std::int64_t ExcelRowEstimate(const document::TOutputJob &job)
 }
 
 bool WriteExcelFile(const std::string &file, const document::TOutputJob &job, const std::string &durationFormat,
-                    const TProgress &progress, const std::atomic<bool> &stop)
+                    const TProgress &progress, const std::atomic<bool> &stop, int rowLimit)
 {
     const TBandLayout layout(job.FormatRoot(), job.List.LevelCount(), job.Settings.Language);
-    TSpreadsheet sheet;
+    TSpreadsheet sheet(rowLimit);
     TSheetSink sink(sheet, layout, job, durationFormat, progress);
     TBandWalk<TSheetSink> walk(layout, job, *job.ReadSet, sink, &stop);
     bool complete = true;
@@ -373,14 +401,15 @@ bool WriteExcelFile(const std::string &file, const document::TOutputJob &job, co
             sink.WriteInterruption("********** " + dictionary::Translate("_Interrupted", job.Settings.Language) + " **********");
         }
     } catch (const platform::TSpreadsheetRowLimitError &) {
-        // The sheet ends with the reason, and the output fails.
-        const std::string message = "ExcelUnit: The list does not fit on one sheet of " +
-                                    std::to_string(TSpreadsheet::MaxRows) + " rows; it ends at row " +
-                                    std::to_string(TSpreadsheet::MaxRows - 1);
-        sheet.Cells(TSpreadsheet::MaxRows, 1).SetValue(message);
+        // The last row gives way to the reason, so the workbook is whole and
+        // says where the list was cut; the output still fails.
+        const int last = sheet.RowLimit();
+        sheet.Range(last, 1, last, sink.Widest).Clear();
+        sheet.Cells(last, 1).SetValue("********** " + dictionary::Translate("_ExcelRowLimit", job.Settings.Language) + " **********");
         sheet.Cells().EntireColumnAutoFit();
         sheet.Close(file);
-        throw platform::TSpreadsheetError(message);
+        throw TKeptOutputError("ExcelUnit: The list does not fit on one sheet of " + std::to_string(last) +
+                               " rows; the workbook ends with a line that says so in row " + std::to_string(last));
     }
     sheet.Cells().EntireColumnAutoFit();
     sheet.Close(file);
@@ -390,7 +419,7 @@ bool WriteExcelFile(const std::string &file, const document::TOutputJob &job, co
 void TExcelWriter::Write(const document::TOutputJob &job, const std::string &file, const TProgress &progress,
                          const std::atomic<bool> &stop)
 {
-    WriteExcelFile(file, job, DurationFormat, progress, stop);
+    WriteExcelFile(file, job, DurationFormat, progress, stop, RowLimit);
 }
 
 }  // namespace output

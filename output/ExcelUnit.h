@@ -5,6 +5,7 @@
 // over group columns are merged; subtotals and totals can be live sums.
 // Runs on the output runner's worker, one row after the other.
 #include "output/OutputRunnerUnit.h"
+#include "platform/SpreadsheetUnit.h"
 
 #include <atomic>
 #include <cstdint>
@@ -30,15 +31,20 @@ std::int64_t ExcelRowEstimate(const document::TOutputJob &job);
 // Writes the workbook into file. Once stop is set the walk ends before the
 // next record or plan entry, and the workbook is finished with an empty row
 // and the interruption line, without the total and the page footer; the
-// result is then false. Raises on a format the sheet cannot take and when
-// the list does not fit on one sheet (the file then is complete, ending with
-// a line that says so).
+// result is then false. Raises on a format the sheet cannot take. A list
+// longer than the sheet's rows (rowLimit, less only in tests) ends with a
+// line that says so in the last row, and the workbook is saved complete;
+// then TKeptOutputError is raised, so the output counts as failed.
 bool WriteExcelFile(const std::string &file, const document::TOutputJob &job, const std::string &durationFormat,
-                    const TProgress &progress, const std::atomic<bool> &stop);
+                    const TProgress &progress, const std::atomic<bool> &stop,
+                    int rowLimit = platform::TSpreadsheet::MaxRows);
 
 class TExcelWriter : public TOutputWriter {
 public:
-    explicit TExcelWriter(std::string durationFormat = ExcelDurationFormat) : DurationFormat(std::move(durationFormat)) {}
+    explicit TExcelWriter(std::string durationFormat = ExcelDurationFormat, int rowLimit = platform::TSpreadsheet::MaxRows)
+        : DurationFormat(std::move(durationFormat)), RowLimit(rowLimit)
+    {
+    }
     void Write(const document::TOutputJob &job, const std::string &file, const TProgress &progress,
                const std::atomic<bool> &stop) override;
     // A stopped workbook is saved with its interruption line.
@@ -46,6 +52,7 @@ public:
 
 private:
     std::string DurationFormat;
+    int RowLimit;
 };
 
 }  // namespace output

@@ -31,6 +31,7 @@ void TOutputRunner::Start(std::unique_ptr<document::TOutputJob> job, std::unique
     Writer = std::move(writer);
     StopRequested = false;
     WorkerError.clear();
+    KeepFailedOutput = false;
     Result = {TOutputOutcome::Failed, target, {}};
 
     // Progress crosses to the main thread only when its percentage moves.
@@ -43,6 +44,9 @@ void TOutputRunner::Start(std::unique_ptr<document::TOutputJob> job, std::unique
     Worker.reset(QThread::create([this, progress]() mutable {
         try {
             Writer->Write(*Job, File ? File->TempPath() : std::string(), progress, StopRequested);
+        } catch (const TKeptOutputError &e) {
+            WorkerError = e.what();
+            KeepFailedOutput = true;
         } catch (const std::exception &e) {
             WorkerError = e.what();
             if (WorkerError.empty()) WorkerError = "OutputRunnerUnit: The output failed";
@@ -59,6 +63,13 @@ void TOutputRunner::WorkerFinished()
     if (!WorkerError.empty()) {
         Result.Outcome = TOutputOutcome::Failed;
         Result.Error = WorkerError;
+        if (KeepFailedOutput && File) {
+            try {
+                File->Commit();
+            } catch (const std::exception &e) {
+                Result.Error += "; " + std::string(e.what());
+            }
+        }
     } else {
         Result.Outcome = StopRequested ? TOutputOutcome::Stopped : TOutputOutcome::Written;
         Result.NoOutput = !Writer->ProducedOutput();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace document {
@@ -37,6 +38,14 @@ public:
     virtual bool KeepsStoppedOutput() const { return false; }
     // False after a Write that had nothing to write: no file is made then.
     virtual bool ProducedOutput() const { return true; }
+};
+
+// A failure after which the output is still a whole file that ends saying
+// what went wrong: the runner keeps it under the target name and reports the
+// output as failed.
+class TKeptOutputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 enum class TOutputOutcome { Written, Stopped, Failed };
@@ -79,6 +88,7 @@ private:
     std::unique_ptr<QThread> Worker;
     std::atomic<bool> StopRequested{false};
     std::string WorkerError;
+    bool KeepFailedOutput = false;
     TOutputResult Result;
 };
 

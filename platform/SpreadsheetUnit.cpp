@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <stdlib.h>
 #include <vector>
 
@@ -47,25 +48,49 @@ void Check(lxw_error error, const std::string &what)
 // Valid UTF-8 of at most maxChars characters. Control characters are kept in
 // cell texts (the library escapes them there) and replaced elsewhere, where
 // they would make the XML invalid.
-std::string CleanText(std::string_view text, std::size_t maxChars, bool keepControls)
+void AssignCleanText(std::string &out, std::string_view text, std::size_t maxChars, bool keepControls)
 {
-    std::string out;
-    out.reserve(text.size());
+    // Most texts need no change: decode without building a copy first.
+    bool clean = true;
     std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size() && clean; ++chars) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b >= 0x20 && b < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t at = i;
+        const char32_t c = NextUtf8(text, i);
+        const std::size_t length = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        clean = i - at == length && !(c >= 0xD800 && c <= 0xDFFF) && c != 0xFFFE && c != 0xFFFF && c <= 0x10FFFF &&
+                (keepControls || c >= 0x20 || c == '\t' || c == '\n' || c == '\r');
+    }
+    out.clear();
+    if (clean && chars <= maxChars) {
+        out.append(text);
+        return;
+    }
+    out.reserve(text.size());
+    chars = 0;
     for (std::size_t i = 0; i < text.size() && chars < maxChars; ++chars) {
         char32_t c = NextUtf8(text, i);
         if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF) c = 0xFFFD;
         if (!keepControls && c < 0x20 && c != '\t' && c != '\n' && c != '\r') c = 0xFFFD;
         AppendUtf8(out, c);
     }
+}
+
+std::string CleanText(std::string_view text, std::size_t maxChars, bool keepControls)
+{
+    std::string out;
+    AssignCleanText(out, text, maxChars, keepControls);
     return out;
 }
 
+// Characters of valid UTF-8: the bytes that do not continue one.
 std::size_t CharCount(std::string_view text)
 {
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < text.size(); ++chars) NextUtf8(text, i);
-    return chars;
+    return std::size_t(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -321,37 +346,64 @@ char DecimalSignOf(const std::string &format)
     return digitsBefore && zerosAfter ? ',' : '.';
 }
 
-// What a cell of this format shows for the value, near enough to size columns.
-std::string DisplayText(double value, const std::string &format)
+// How a number format shows values, worked out once per style: enough to
+// tell the length of what a cell shows, which sizes its column.
+struct TNumberShape {
+    enum class TKind : unsigned char { General, Fixed, Time, ElapsedTime, Date } Kind = TKind::General;
+    int Decimals = 0;          // Fixed
+    std::size_t Length = 0;    // Date: the format itself
+};
+
+TNumberShape ShapeOf(const std::string &format)
 {
-    char text[64];
+    TNumberShape shape;
     std::string lower;
     for (char c : format) lower += Lower(c);
     if (lower.find('h') != std::string::npos && lower.find(':') != std::string::npos) {
-        const long long seconds = std::llround(std::fabs(value) * 86400.0);
-        const long long hours = lower.find("[h") != std::string::npos ? seconds / 3600 : seconds / 3600 % 24;
-        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", hours, seconds / 60 % 60, seconds % 60);
-        return text;
+        shape.Kind = lower.find("[h") != std::string::npos ? TNumberShape::TKind::ElapsedTime : TNumberShape::TKind::Time;
+    } else if (lower.find('y') != std::string::npos || lower.find('d') != std::string::npos) {
+        shape.Kind = TNumberShape::TKind::Date;
+        shape.Length = CharCount(format);
+    } else if (!format.empty() && format.find_first_not_of("0#.,") == std::string::npos) {
+        shape.Kind = TNumberShape::TKind::Fixed;
+        const auto point = format.find(DecimalSignOf(format));
+        shape.Decimals = point == std::string::npos ? 0 : int(format.size() - point - 1);
     }
-    if (lower.find('y') != std::string::npos || lower.find('d') != std::string::npos) return format;
-    const char sign = DecimalSignOf(format);
-    const auto point = format.find(sign);
-    if (!format.empty() && format.find_first_not_of("0#.,") == std::string::npos) {
-        const int decimals = point == std::string::npos ? 0 : int(format.size() - point - 1);
-        std::snprintf(text, sizeof text, "%.*f", decimals, value);
-        return text;
-    }
-    std::snprintf(text, sizeof text, "%.10g", value);
-    return text;
+    return shape;
 }
 
-// Width in Excel's column units of a text in a font: about one unit per
+// The characters a cell of this shape shows for the value.
+std::size_t DisplayLength(double value, const TNumberShape &shape)
+{
+    constexpr std::size_t kLongest = 63;   // a longer text does not size a column any further
+    char text[512];
+    switch (shape.Kind) {
+    case TNumberShape::TKind::Time:
+    case TNumberShape::TKind::ElapsedTime: {
+        const long long seconds = std::llround(std::fabs(value) * 86400.0);
+        long long hours = shape.Kind == TNumberShape::TKind::ElapsedTime ? seconds / 3600 : seconds / 3600 % 24;
+        std::size_t digits = 1;
+        while (hours >= 10) hours /= 10, ++digits;
+        return digits + 6;   // h:mm:ss
+    }
+    case TNumberShape::TKind::Date: return shape.Length;
+    case TNumberShape::TKind::Fixed: {
+        const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, shape.Decimals);
+        return result.ec == std::errc() ? std::min(std::size_t(result.ptr - text), kLongest) : kLongest;
+    }
+    case TNumberShape::TKind::General: break;
+    }
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 10);
+    return std::min(std::size_t(result.ptr - text), kLongest);
+}
+
+// Column width of so many characters in a font: about one unit per
 // character of Calibri 11, plus the cell's margins.
-double TextWidth(std::string_view text, const std::optional<TSheetFont> &font)
+double WidthOfChars(std::size_t chars, const std::optional<TSheetFont> &font)
 {
     double factor = 1.0;
     if (font) factor = font->Size / 11.0 * (font->Bold ? 1.1 : 1.0);
-    return double(CharCount(text)) * factor + 1.0;
+    return double(chars) * factor + 1.0;
 }
 
 // Column letters and row of a cell, "$" before an absolute part.
@@ -477,9 +529,29 @@ struct TCell {
     double Number = 0;      // the value, of a formula too
     std::string Text;       // the text, or the formula in A1 form
     int Style = 0;          // in the style table; 0 is the default look
+    bool Present = false;   // touched since its row came into the window
 };
 
-using TRow = std::map<int, TCell>;
+// A row of the window: its cells by column - 1, kept for the row that next
+// takes its place, so their texts keep their memory.
+struct TWindowRow {
+    int Row = 0;            // 0: free
+    std::vector<TCell> Cells;
+};
+
+// A TSheetStyle checked and cleaned, as the setters would store it.
+struct TStyleChange {
+    std::optional<TSheetFont> Font;
+    std::array<std::optional<TSheetBorder>, 4> Borders;   // left, top, bottom, right
+    std::optional<int> HorizontalAlignment, VerticalAlignment, InteriorColor;
+    std::optional<std::string> NumberFormat;               // "" is General
+};
+
+// Which sides of a range a cell lies on, as bits of the border slots.
+unsigned EdgesOf(int row, int column, int row1, int column1, int row2, int column2)
+{
+    return (column == column1 ? 1u : 0u) | (row == row1 ? 2u : 0u) | (row == row2 ? 4u : 0u) | (column == column2 ? 8u : 0u);
+}
 
 }  // namespace
 
@@ -490,14 +562,21 @@ struct TSpreadsheet::TImpl {
     lxw_worksheet *Sheet = nullptr;
     bool Closed = false;
 
-    std::map<int, TRow> Window;        // rows not yet written
+    std::array<TWindowRow, kWindowRows> Window;   // rows not yet written, by row % kWindowRows
     int FirstOpenRow = 1;              // rows above it are in the file
+    int RowLimit = TSpreadsheet::MaxRows;
     std::vector<TArea> Merges;         // those with rows not yet written
 
     std::vector<TCellStyle> Styles{TCellStyle{}};
     std::map<TCellStyle, int> StyleIndex{{TCellStyle{}, 0}};
     std::vector<lxw_format *> Formats{nullptr};
+    std::vector<TNumberShape> Shapes{TNumberShape{}};
     std::size_t FormatCount = 0;
+    // Looks of AddStyle, and what they make of a style: a writer applies a
+    // few looks to many cells, so the result is looked up, not interned.
+    std::vector<TStyleChange> Changes;
+    std::unordered_map<std::uint64_t, int> Changed;   // style, change, edges -> style
+    std::unordered_map<std::uint64_t, int> Typed;     // style, kind of typed input -> style
 
     std::vector<TColumnRuns> Runs;     // by column - 1
     std::vector<double> TextWidths;    // widest written text by column - 1
@@ -545,15 +624,38 @@ struct TSpreadsheet::TImpl {
         if (Closed) Fail("The workbook is closed");
         if (row < FirstOpenRow) Fail("Row " + std::to_string(row) + " was already written");
         if (row >= FirstOpenRow + kWindowRows) WriteRowsBefore(row - kWindowRows + 1);
-        return Window[row][column];
+        // Rows of the window differ modulo its height, so the slot is free or this row's.
+        TWindowRow &slot = Window[std::size_t(row % kWindowRows)];
+        slot.Row = row;
+        if (slot.Cells.size() < std::size_t(column)) slot.Cells.resize(std::size_t(column));
+        TCell &cell = slot.Cells[std::size_t(column - 1)];
+        cell.Present = true;
+        return cell;
     }
 
-    TCell *Find(int row, int column)
+    const TWindowRow *OpenRow(int row) const
     {
-        const auto r = Window.find(row);
-        if (r == Window.end()) return nullptr;
-        const auto c = r->second.find(column);
-        return c == r->second.end() ? nullptr : &c->second;
+        const TWindowRow &slot = Window[std::size_t(row % kWindowRows)];
+        return slot.Row == row ? &slot : nullptr;
+    }
+
+    // The style a change makes of another, for a cell on the given sides.
+    int ChangedStyle(int from, int change, unsigned edges)
+    {
+        const std::uint64_t key = std::uint64_t(from) << 36 | std::uint64_t(change) << 4 | edges;
+        if (const auto found = Changed.find(key); found != Changed.end()) return found->second;
+        const TStyleChange &c = Changes[std::size_t(change)];
+        TCellStyle style = Styles[std::size_t(from)];
+        if (c.Font) style.Font = c.Font;
+        for (unsigned slot = 0; slot < 4; ++slot)
+            if (c.Borders[slot] && (edges & 1u << slot)) style.Borders[slot] = c.Borders[slot];
+        if (c.HorizontalAlignment) style.HorizontalAlignment = c.HorizontalAlignment;
+        if (c.VerticalAlignment) style.VerticalAlignment = c.VerticalAlignment;
+        if (c.InteriorColor) style.InteriorColor = c.InteriorColor;
+        if (c.NumberFormat) style.NumberFormat = *c.NumberFormat;
+        const int to = Intern(style);
+        Changed.emplace(key, to);
+        return to;
     }
 
     int Intern(const TCellStyle &style)
@@ -562,6 +664,7 @@ struct TSpreadsheet::TImpl {
         if (added) {
             Styles.push_back(style);
             Formats.push_back(nullptr);
+            Shapes.push_back(ShapeOf(style.NumberFormat));
         }
         return it->second;
     }
@@ -610,11 +713,11 @@ struct TSpreadsheet::TImpl {
 
     double WidthOf(const TCell &cell) const
     {
-        const TCellStyle &style = Styles[cell.Style];
+        const auto style = std::size_t(cell.Style);
         switch (cell.Kind) {
         case TCell::TKind::Empty: return 0;
-        case TCell::TKind::Text: return TextWidth(cell.Text, style.Font);
-        default: return TextWidth(DisplayText(cell.Number, style.NumberFormat), style.Font);
+        case TCell::TKind::Text: return WidthOfChars(CharCount(cell.Text), Styles[style].Font);
+        default: return WidthOfChars(DisplayLength(cell.Number, Shapes[style]), Styles[style].Font);
         }
     }
 
@@ -624,9 +727,12 @@ struct TSpreadsheet::TImpl {
     // library's constant-memory mode keeps every merge.
     void WriteRowsBefore(int limit)
     {
-        while (!Window.empty() && Window.begin()->first < limit) {
-            const int row = Window.begin()->first;
-            for (auto &[column, cell] : Window.begin()->second) WriteCell(row, column, cell);
+        const int end = limit - FirstOpenRow > kWindowRows ? FirstOpenRow + kWindowRows : limit;
+        for (int row = FirstOpenRow; row < end; ++row) {
+            TWindowRow &slot = Window[std::size_t(row % kWindowRows)];
+            if (slot.Row != row) continue;
+            for (std::size_t c = 0; c < slot.Cells.size(); ++c)
+                if (slot.Cells[c].Present) WriteCell(row, int(c + 1), slot.Cells[c]);
             for (const bool reachingBelow : {false, true}) {
                 for (const TArea &m : Merges) {
                     if (m.Top != row || (m.Bottom > row) != reachingBelow) continue;
@@ -635,7 +741,14 @@ struct TSpreadsheet::TImpl {
                           "Cannot merge cells");
                 }
             }
-            Window.erase(Window.begin());
+            for (TCell &cell : slot.Cells) {
+                cell.Kind = TCell::TKind::Empty;
+                cell.Number = 0;
+                cell.Text.clear();
+                cell.Style = 0;
+                cell.Present = false;
+            }
+            slot.Row = 0;
         }
         FirstOpenRow = std::max(FirstOpenRow, limit);
         std::erase_if(Merges, [this](const TArea &m) { return m.Bottom < FirstOpenRow; });
@@ -682,17 +795,18 @@ struct TSpreadsheet::TImpl {
             if (!written) return std::nullopt;
             sum += *written;
         }
-        for (auto it = Window.lower_bound(std::max(top, FirstOpenRow)); it != Window.end() && it->first <= bottom; ++it) {
-            const auto c = it->second.find(column);
-            if (c != it->second.end() && (c->second.Kind == TCell::TKind::Number || c->second.Kind == TCell::TKind::Formula))
-                sum += c->second.Number;
+        for (int row = std::max(top, FirstOpenRow); row <= bottom && row < FirstOpenRow + kWindowRows; ++row) {
+            const TWindowRow *open = OpenRow(row);
+            if (!open || open->Cells.size() < std::size_t(column)) continue;
+            const TCell &c = open->Cells[std::size_t(column - 1)];
+            if (c.Present && (c.Kind == TCell::TKind::Number || c.Kind == TCell::TKind::Formula)) sum += c.Number;
         }
         return sum;
     }
 
     // Typed input, as a spreadsheet stores it. A date or time typed into a
     // General cell gives the cell a matching number format.
-    void AssignValue(TCell &cell, const std::string &value)
+    void AssignValue(TCell &cell, std::string_view value)
     {
         const std::string &numberFormat = Styles[std::size_t(cell.Style)].NumberFormat;
         cell.Text.clear();
@@ -701,7 +815,7 @@ struct TSpreadsheet::TImpl {
         if (value.empty()) return;
         if (numberFormat == "@") {
             cell.Kind = TCell::TKind::Text;
-            cell.Text = CleanText(value, kMaxTextChars, true);
+            AssignCleanText(cell.Text, value, kMaxTextChars, true);
             return;
         }
         const std::string_view typed = Trimmed(value);
@@ -713,25 +827,32 @@ struct TSpreadsheet::TImpl {
             cell.Number = *number;
             return;
         }
-        std::string autoFormat;
+        int typedKind = 0;   // the format typed input gives a General cell
+        static const char *const timeFormats[] = {"[h]:mm:ss", "h:mm:ss", "h:mm"};
         if (const auto time = ParseTime(typed)) {
             number = time->first;
-            autoFormat = *number >= 1.0 ? "[h]:mm:ss" : time->second ? "h:mm:ss" : "h:mm";
+            typedKind = *number >= 1.0 ? 0 : time->second ? 1 : 2;
         } else if ((number = DateMask.Match(typed))) {
-            autoFormat = DateMask.NumberFormat();
+            typedKind = 3;
         }
         if (number) {
             cell.Kind = TCell::TKind::Number;
             cell.Number = *number;
             if (numberFormat.empty()) {
-                TCellStyle style = Styles[std::size_t(cell.Style)];
-                style.NumberFormat = autoFormat;
-                cell.Style = Intern(style);
+                const std::uint64_t key = std::uint64_t(cell.Style) << 2 | unsigned(typedKind);
+                if (const auto found = Typed.find(key); found != Typed.end()) {
+                    cell.Style = found->second;
+                } else {
+                    TCellStyle style = Styles[std::size_t(cell.Style)];
+                    style.NumberFormat = typedKind == 3 ? DateMask.NumberFormat() : timeFormats[typedKind];
+                    cell.Style = Intern(style);
+                    Typed.emplace(key, cell.Style);
+                }
             }
             return;
         }
         cell.Kind = TCell::TKind::Text;
-        cell.Text = CleanText(value, kMaxTextChars, true);
+        AssignCleanText(cell.Text, value, kMaxTextChars, true);
     }
 
     void AssignFormula(int row, int column, const std::string &formula)
@@ -770,16 +891,34 @@ struct TSpreadsheet::TImpl {
         Merges.push_back(area);
     }
 
+    void Clear(const TArea &area)
+    {
+        if (Closed) Fail("The workbook is closed");
+        if (area.Top < FirstOpenRow) Fail("Row " + std::to_string(area.Top) + " was already written");
+        std::erase_if(Merges, [&](const TArea &m) {
+            return m.Top >= FirstOpenRow && m.Top <= area.Bottom && area.Top <= m.Bottom && m.Left <= area.Right && area.Left <= m.Right;
+        });
+        for (int row = area.Top; row <= area.Bottom && row < FirstOpenRow + kWindowRows; ++row) {
+            TWindowRow &slot = Window[std::size_t(row % kWindowRows)];
+            if (slot.Row != row) continue;
+            for (int column = area.Left; column <= area.Right && std::size_t(column) <= slot.Cells.size(); ++column)
+                slot.Cells[std::size_t(column - 1)] = TCell{};
+        }
+    }
+
     void AutoFit(int left, int right)
     {
         std::map<int, double> widths;
         for (int column = left; column <= right && std::size_t(column - 1) < TextWidths.size(); ++column)
             if (TextWidths[std::size_t(column - 1)] > 0) widths[column] = TextWidths[std::size_t(column - 1)];
-        for (const auto &[row, cells] : Window) {
-            for (auto it = cells.lower_bound(left); it != cells.end() && it->first <= right; ++it) {
-                if (InWideMerge(row, it->first)) continue;
-                const double width = WidthOf(it->second);
-                if (width > 0) widths[it->first] = std::max(widths[it->first], width);
+        for (int row = FirstOpenRow; row < FirstOpenRow + kWindowRows; ++row) {
+            const TWindowRow *open = OpenRow(row);
+            if (!open) continue;
+            for (int column = left; column <= right && std::size_t(column) <= open->Cells.size(); ++column) {
+                const TCell &cell = open->Cells[std::size_t(column - 1)];
+                if (!cell.Present || InWideMerge(row, column)) continue;
+                const double width = WidthOf(cell);
+                if (width > 0) widths[column] = std::max(widths[column], width);
             }
         }
         for (const auto &[column, width] : widths) ColumnWidths[column] = width;
@@ -818,9 +957,9 @@ TSheetRange::TSheetRange(TSpreadsheet &sheet, int row1, int column1, int row2, i
     : Row1(std::min(row1, row2)), Column1(std::min(column1, column2)), Row2(std::max(row1, row2)),
       Column2(std::max(column1, column2)), Sheet(&sheet)
 {
-    if (Row2 > TSpreadsheet::MaxRows)
-        throw TSpreadsheetRowLimitError(std::string(kUnit) + "Row " + std::to_string(Row2) + " is below the last row of a sheet (" +
-                                        std::to_string(TSpreadsheet::MaxRows) + ")");
+    if (Row2 > sheet.RowLimit())
+        throw TSpreadsheetRowLimitError(std::string(kUnit) + "Row " + std::to_string(Row2) + " is below the last row of the sheet (" +
+                                        std::to_string(sheet.RowLimit()) + ")");
     if (Row1 < 1 || Column1 < 1 || Column2 > TSpreadsheet::MaxColumns)
         Fail("Range outside the sheet: rows " + std::to_string(row1) + " to " + std::to_string(row2) + ", columns " +
              std::to_string(column1) + " to " + std::to_string(column2));
@@ -853,7 +992,7 @@ void TSheetRange::Restyle(F change) const
     });
 }
 
-void TSheetRange::SetValue(const std::string &text) const
+void TSheetRange::SetValue(std::string_view text) const
 {
     auto &impl = *Sheet->Impl;
     ForEachCell(*this, [&](int row, int column) { impl.AssignValue(impl.Touch(row, column), text); });
@@ -915,18 +1054,73 @@ void TSheetRange::SetNumberFormat(const std::string &format) const
     Restyle([&](TCellStyle &style, int, int) { style.NumberFormat = clean; });
 }
 
+void TSheetRange::SetStyle(int style) const
+{
+    auto &impl = *Sheet->Impl;
+    if (style < 0 || std::size_t(style) >= impl.Changes.size()) Fail("Unknown style " + std::to_string(style));
+    ForEachCell(*this, [&](int row, int column) {
+        TCell &cell = impl.Touch(row, column);
+        cell.Style = impl.ChangedStyle(cell.Style, style, EdgesOf(row, column, Row1, Column1, Row2, Column2));
+    });
+}
+
+void TSheetRange::Clear() const
+{
+    Sheet->Impl->Clear({Row1, Column1, Row2, Column2});
+}
+
 void TSheetRange::EntireColumnAutoFit() const
 {
     Sheet->Impl->AutoFit(Column1, Column2);
 }
 
-TSpreadsheet::TSpreadsheet() : Impl(std::make_unique<TImpl>()) {}
+TSpreadsheet::TSpreadsheet(int rowLimit) : Impl(std::make_unique<TImpl>())
+{
+    if (rowLimit < 1 || rowLimit > MaxRows) Fail("Invalid row limit " + std::to_string(rowLimit));
+    Impl->RowLimit = rowLimit;
+}
+
+int TSpreadsheet::RowLimit() const
+{
+    return Impl->RowLimit;
+}
 
 TSpreadsheet::~TSpreadsheet() = default;
 
 void TSpreadsheet::SetDateMask(const std::string &mask)
 {
+    Impl->Typed.clear();   // the dates typed from now on take this mask's format
     Impl->DateMask.Assign(mask);
+}
+
+int TSpreadsheet::AddStyle(const TSheetStyle &style)
+{
+    // The checks and cleaning of the setters, once.
+    TStyleChange change;
+    if (style.Font) {
+        const TSheetFont &font = *style.Font;
+        if (font.Name.empty() || !(font.Size >= 1 && font.Size <= 409)) Fail("Invalid font " + font.Name);
+        if (font.Color != -1) RgbOf(font.Color);
+        change.Font = font;
+        change.Font->Name = CleanText(font.Name, 31, false);
+    }
+    const std::optional<TSheetBorder> *borders[] = {&style.Left, &style.Top, &style.Bottom, &style.Right};
+    for (std::size_t slot = 0; slot < 4; ++slot) {
+        if (!*borders[slot]) continue;
+        BorderStyleOf(**borders[slot]);
+        RgbOf((*borders[slot])->Color);
+        change.Borders[slot] = *borders[slot];
+    }
+    if (style.HorizontalAlignment) HorizontalAlignOf(*style.HorizontalAlignment);
+    if (style.VerticalAlignment) VerticalAlignOf(*style.VerticalAlignment);
+    if (style.InteriorColor) RgbOf(*style.InteriorColor);
+    change.HorizontalAlignment = style.HorizontalAlignment;
+    change.VerticalAlignment = style.VerticalAlignment;
+    change.InteriorColor = style.InteriorColor;
+    if (style.NumberFormat)
+        change.NumberFormat = EqualsNoCase(*style.NumberFormat, "General") ? std::string() : CleanText(*style.NumberFormat, 255, false);
+    Impl->Changes.push_back(std::move(change));
+    return int(Impl->Changes.size() - 1);
 }
 
 TSheetRange TSpreadsheet::Cells(int row, int column)
@@ -941,7 +1135,7 @@ TSheetRange TSpreadsheet::Range(int row1, int column1, int row2, int column2)
 
 TSheetRange TSpreadsheet::Cells()
 {
-    return TSheetRange(*this, 1, 1, MaxRows, MaxColumns);
+    return TSheetRange(*this, 1, 1, RowLimit(), MaxColumns);
 }
 
 int TSpreadsheet::UncomputedFormulas() const

@@ -7,8 +7,10 @@
 // rows. Colours and constants are the automation ones (Windows colour values,
 // Excel's enumerations).
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -18,7 +20,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A cell below the last row a sheet holds. Rows up to RowLimit() stay
+// A cell below the last row of the sheet (RowLimit()). Rows up to it stay
 // writable, so the caller can still end the sheet with a message line.
 class TSpreadsheetRowLimitError : public TSpreadsheetError {
 public:
@@ -58,6 +60,16 @@ struct TSheetBorder {
     auto operator<=>(const TSheetBorder &) const = default;
 };
 
+// Several looks set at once, as the setters of one format cell would set
+// them: the members given replace the cell's own, the others stay.
+struct TSheetStyle {
+    std::optional<TSheetFont> Font;
+    std::optional<TSheetBorder> Left, Top, Bottom, Right;
+    std::optional<int> HorizontalAlignment, VerticalAlignment;
+    std::optional<int> InteriorColor;             // a Windows colour value
+    std::optional<std::string> NumberFormat;
+};
+
 class TSpreadsheet;
 
 // Cells from one corner to the other (1-based, corners in any order), as
@@ -69,7 +81,7 @@ public:
     // matching the workbook's date mask a date; a cell of number format "@"
     // and anything else keeps the text. "," is the decimal sign when the
     // cell's number format puts it there ("0,00").
-    void SetValue(const std::string &text) const;
+    void SetValue(std::string_view text) const;
     // "=SUM(...)" of R1C1 references; stored in A1 form with the sum of the
     // referenced cells written so far as its value.
     void SetFormulaR1C1(const std::string &formula) const;
@@ -82,6 +94,12 @@ public:
     void SetVerticalAlignment(int alignment) const;
     void SetInteriorColor(int color) const;   // Interior.Color, a Windows colour value
     void SetNumberFormat(const std::string &format) const;
+    // A look made by TSpreadsheet::AddStyle; its borders go on the sides of
+    // the range, as SetBorder puts them.
+    void SetStyle(int style) const;
+    // Clear: the cells lose their values and looks, and merges touching the
+    // range go unless their first row is written. Its rows must not be.
+    void Clear() const;
     // EntireColumn.AutoFit: each column of the range as wide as the longest
     // text written in it so far.
     void EntireColumnAutoFit() const;
@@ -103,7 +121,9 @@ public:
     static constexpr int MaxRows = 1048576;
     static constexpr int MaxColumns = 16384;
 
-    TSpreadsheet();
+    // A sheet holds MaxRows rows; tests take fewer, to reach the end quickly.
+    explicit TSpreadsheet(int rowLimit = MaxRows);
+    int RowLimit() const;
     ~TSpreadsheet();
     TSpreadsheet(const TSpreadsheet &) = delete;
     TSpreadsheet &operator=(const TSpreadsheet &) = delete;
@@ -117,7 +137,11 @@ public:
     // "hh:nn:ss" or "hh:mm:ss") are stored as dates; empty: none are.
     void SetDateMask(const std::string &mask);
 
-    // Raise TSpreadsheetRowLimitError below row MaxRows.
+    // Checks a look once, for SetStyle on many cells: a writer gives each
+    // cell one call instead of one per setter.
+    int AddStyle(const TSheetStyle &style);
+
+    // Raise TSpreadsheetRowLimitError below row RowLimit().
     TSheetRange Cells(int row, int column);
     TSheetRange Range(int row1, int column1, int row2, int column2);
     TSheetRange Cells();   // the whole sheet (for EntireColumnAutoFit)

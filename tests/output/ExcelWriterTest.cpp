@@ -177,6 +177,48 @@ TEST_F(ExcelWriter, StoppedWorkbookEndsWithTheInterruptionLine)
     for (const auto &entry : std::filesystem::directory_iterator(Folder.Path())) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"calls.TarvilexList", "readback.py", "stopped.xlsx"}));
+    // The same colour on a column that is not shown fails nothing.
+    runner.Start(Job(FormatText("level=\"0\"", "<item><EXTENSION/><DURATION visible=\"False\" backgroundcolor=\"-16777201\"/></item>")),
+                 std::make_unique<output::TExcelWriter>(), Folder.File("hidden.xlsx"));
+    runner.Wait();
+    EXPECT_EQ(runner.LastResult().Outcome, output::TOutputOutcome::Written) << runner.LastResult().Error;
+}
+
+TEST_F(ExcelWriter, ListLongerThanTheSheetEndsWithALineThatSaysSoAndFails)
+{
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    Open({}, SixCalls());
+    const std::string line = "str:********** _ExcelRowLimit **********";
+    // Through the runner: cut in the items of extension 202, the workbook is
+    // kept whole under the target name and the output fails with the reason.
+    output::TOutputRunner runner;
+    const std::string target = Folder.File("cut.xlsx");
+    runner.Start(Job(TwoLevelFormat("True")), std::make_unique<output::TExcelWriter>(output::ExcelDurationFormat, 14), target);
+    runner.Wait();
+    EXPECT_EQ(runner.LastResult().Outcome, output::TOutputOutcome::Failed);
+    EXPECT_NE(runner.LastResult().Error.find("does not fit on one sheet of 14 rows"), std::string::npos) << runner.LastResult().Error;
+    const testsupport::TReadBack back = testsupport::ReadBack(Folder, target);
+    EXPECT_EQ(back["C13 value"], "num:2.5");
+    EXPECT_EQ(back["A14 value"], line);
+    EXPECT_EQ(back["A14 format"], "General");
+    EXPECT_EQ(back["A14 left"], "None none");
+    for (const char *fact : {"B14 value", "C14 value", "A15 value"}) EXPECT_EQ(back[fact], "<absent>") << fact;
+    EXPECT_EQ(back["sheet maxrow"], "14");
+
+    // Cut in the second header line: the titles merged down over it lose
+    // their merge, so the line shows; the rest of that header line goes.
+    const std::string header = Folder.File("header.xlsx");
+    EXPECT_THROW(output::WriteExcelFile(header, *Job(TwoLevelFormat("True")), output::ExcelDurationFormat, {}, Never, 11),
+                 output::TKeptOutputError);
+    const testsupport::TReadBack cut = testsupport::ReadBack(Folder, header);
+    EXPECT_EQ(cut["A11 value"], line);
+    EXPECT_EQ(cut["E11 value"], "<absent>");
+    EXPECT_EQ(cut["C10 value"], "str:Total");
+    std::vector<std::string> merges = cut.Merges;
+    std::sort(merges.begin(), merges.end());
+    EXPECT_EQ(merges, (std::vector<std::string>{"A5:A6", "B5:B6", "C10:E10", "C5:E5"}));
+    EXPECT_EQ(cut["sheet maxrow"], "11");
 }
 
 TEST_F(ExcelWriter, WorkbooksAreXlsxAndTheRowEstimateFollowsThePlan)

@@ -254,6 +254,25 @@ TEST(Spreadsheet, CellStylesAndSharedFormats)
     book.Range(row, 1, row + 1, 2).SetBorder(xl::EdgeRight, {0, xl::Medium, xl::Continuous});
     EXPECT_THROW(book.Cells(row, 1).SetInteriorColor(-16777201), TSpreadsheetError);   // a system colour
     EXPECT_THROW(book.Cells(row, 1).SetBorder(5, {}), TSpreadsheetError);
+    // A whole look in one call: on single cells it comes to the shared look
+    // above; on a range its borders go along the range's sides only.
+    TSheetStyle look;
+    look.Font = TSheetFont{"Arial", 10, false, false, false, -1};
+    look.Bottom = TSheetBorder{0, xl::Thin, xl::Continuous};
+    const int oneCall = book.AddStyle(look);
+    row += 2;
+    const int combined = row;
+    for (int i = 0; i < 50; ++i, ++row) {
+        book.Cells(row, 1).SetStyle(oneCall);
+        book.Cells(row, 1).SetValue("y");
+    }
+    look.Right = TSheetBorder{0, xl::Medium, xl::Continuous};
+    const int framedLook = book.AddStyle(look), framedRange = row;
+    book.Range(row, 1, row + 1, 2).SetStyle(framedLook);
+    book.Range(row, 1, row + 1, 2).SetValue("z");
+    look.InteriorColor = -16777201;
+    EXPECT_THROW(book.AddStyle(look), TSpreadsheetError);
+    EXPECT_THROW(book.Cells(row, 1).SetStyle(framedLook + 1), TSpreadsheetError);
     book.Close(path);
 
     const TReadBack back = ReadBack(folder, path);
@@ -262,15 +281,24 @@ TEST(Spreadsheet, CellStylesAndSharedFormats)
         EXPECT_EQ(back["A" + std::to_string(row) + " " + c.fact], c.expected) << "row " << row;
         EXPECT_EQ(back["A" + std::to_string(row++) + " value"], "num:7.0");
     }
-    // The default, one per case row, the shared look, the range's right edge.
-    EXPECT_EQ(back["sheet cellxfs"], std::to_string(1 + std::size(kStyles) + 1 + 1));
-    for (const int r : {shared, shared + 199}) {   // the automatic colour is the theme's text colour
+    // The default, one per case row, the shared look, the range's right edge,
+    // three corners of the framed range (the fourth is the shared look).
+    EXPECT_EQ(back["sheet cellxfs"], std::to_string(1 + std::size(kStyles) + 1 + 1 + 3));
+    for (const int r : {shared, shared + 199, combined, combined + 49, framedRange + 1}) {   // the automatic colour is the theme's text colour
         EXPECT_EQ(back["A" + std::to_string(r) + " font"], "Arial 10.0 False False None theme:1");
         EXPECT_EQ(back["A" + std::to_string(r) + " bottom"], "thin FF000000");
     }
     EXPECT_EQ(back["A" + std::to_string(framed) + " right"], "<absent>");
     EXPECT_EQ(back["B" + std::to_string(framed) + " right"], "medium FF000000");
     EXPECT_EQ(back["B" + std::to_string(framed + 1) + " right"], "medium FF000000");
+    const std::string top = std::to_string(framedRange), bottom = std::to_string(framedRange + 1);
+    const std::pair<std::string, const char *> kFramed[] = {
+        {"A" + top + " right", "None none"},      {"A" + top + " bottom", "None none"},
+        {"B" + top + " right", "medium FF000000"}, {"B" + top + " bottom", "None none"},
+        {"A" + bottom + " right", "None none"},   {"B" + bottom + " right", "medium FF000000"},
+        {"B" + bottom + " bottom", "thin FF000000"}, {"B" + top + " font", "Arial 10.0 False False None theme:1"},
+    };
+    for (const auto &[fact, expected] : kFramed) EXPECT_EQ(back[fact], expected) << fact;
 }
 
 TEST(Spreadsheet, AutoFitFollowsTheWrittenTexts)
