@@ -70,6 +70,15 @@ std::string SystemMessage(const std::string &what, const std::string &fileName)
 {
     return what + " " + fileName + ": " + std::strerror(errno);
 }
+
+// A read that got nothing has no errno of its own: the file ended early,
+// usually because it was cut short after it was opened.
+std::string ReadFailure(const std::string &fileName, ssize_t got, std::int64_t offset, std::size_t wanted)
+{
+    const std::string where = std::to_string(wanted) + " bytes wanted at " + std::to_string(offset);
+    if (got == 0) return "Stream read error in " + fileName + ": unexpected end of file, " + where + " (the file is shorter than when it was opened)";
+    return "Stream read error in " + fileName + ": " + std::strerror(errno) + ", " + where;
+}
 }  // namespace
 
 TFileStream::TFileStream(const std::string &fileName, TMode mode) : Name(fileName), Mode(mode)
@@ -126,7 +135,7 @@ void TFileStream::ReadBuffer(void *buffer, std::size_t count)
         std::size_t done = 0;
         while (done < count) {
             const ssize_t got = ::pread(Fd, out + done, count - done, Pos + done);
-            if (got <= 0) throw TStreamError(SystemMessage("Stream read error in", Name));
+            if (got <= 0) throw TStreamError(ReadFailure(Name, got, Pos + std::int64_t(done), count - done));
             done += std::size_t(got);
         }
         Pos += std::int64_t(count);
@@ -138,7 +147,7 @@ void TFileStream::ReadBuffer(void *buffer, std::size_t count)
         const std::size_t want = std::size_t(std::min<std::int64_t>(WindowSize, FileSize - Pos));
         while (WindowFill < want) {
             const ssize_t got = ::pread(Fd, Window.data() + WindowFill, want - WindowFill, WindowStart + WindowFill);
-            if (got <= 0) throw TStreamError(SystemMessage("Stream read error in", Name));
+            if (got <= 0) throw TStreamError(ReadFailure(Name, got, WindowStart + std::int64_t(WindowFill), want - WindowFill));
             WindowFill += std::size_t(got);
         }
     }
@@ -194,7 +203,9 @@ void TMemoryStream::Seek(std::int64_t position)
 
 void TMemoryStream::ReadBuffer(void *buffer, std::size_t count)
 {
-    if (Pos + std::int64_t(count) > Size()) throw TStreamError("Stream read error");
+    if (Pos + std::int64_t(count) > Size())
+        throw TStreamError("Stream read error: end of data, " + std::to_string(count) + " bytes wanted at " +
+                           std::to_string(Pos) + " of " + std::to_string(Size()));
     std::memcpy(buffer, Bytes.data() + Pos, count);
     Pos += std::int64_t(count);
 }
