@@ -39,6 +39,9 @@ std::string TListValues::ItemValue(const std::string &name) const
         const int level = std::clamp(list.LevelCount() - Job.Level, 0, list.LevelCount() - 1);
         return CollectValue(*Set->ControlBreaks[std::size_t(level)], name, list.SlotCount, Job.Settings);
     }
+    // An empty list has no item record: a counter cell outside the item band
+    // (one nested in the total band) asks for one all the same.
+    if (!Set->DataRecord && !Set->CollectRecord) return std::string();
     if (list.IsDetailed()) return Set->DataRecord->FieldValueAsString(name, Job.Settings);
     if (name == "CLASS") {
         const std::int64_t index = CurrentRecordNumber - 1;
