@@ -134,6 +134,8 @@ TEST_F(BatchJob, FailuresEndWithTheReasonAndANonZeroStatus)
         {"a FIFO as the list", "<generatepdfcsvexcel filename=\"" + Folder.File("fifo") + "\">" +
                                    Step("csv", "ext", "a.csv") + "</generatepdfcsvexcel>",
          false, "not a regular file"},
+        {"a job larger than 16 MB", Job(Step("csv", "ext", "a.csv") + std::string(16 * 1024 * 1024, ' ')), true,
+         "more than a job may have"},
         {"a string of 1,000,000,000 bytes", "<generatepdfcsvexcel filename=\"" + Folder.File("huge.TarvilexList") + "\">" +
                                                 Step("csv", "ext", "a.csv") + "</generatepdfcsvexcel>",
          false, "huge.TarvilexList: a record (1000000022 bytes) does not fit in the file"},
