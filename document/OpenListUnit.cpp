@@ -4,6 +4,8 @@
 #include "platform/CodePageUnit.h"
 #include "platform/FileUnit.h"
 
+#include <cstdint>
+
 namespace document {
 
 namespace {
@@ -112,7 +114,8 @@ void TOpenList::Load(const std::string &path)
         // before anything is allocated for it.
         const std::int64_t itemLength = Layout.ItemLength();
         if (itemLength <= 0) reader.Fail("the list type has no columns");
-        if (itemLength > reader.FileSize()) reader.Fail("a record (" + std::to_string(itemLength) + " bytes) does not fit in the file");
+        if (itemLength > reader.FileSize() || itemLength > INT32_MAX)
+            reader.Fail("a record (" + std::to_string(itemLength) + " bytes) does not fit in the file");
         for (int level = 0; level < LevelCount(); ++level)
             if (Layout.EntryLength(level) > reader.FileSize())
                 reader.Fail("an entry of control-break level " + std::to_string(level) + " (" +

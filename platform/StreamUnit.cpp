@@ -83,8 +83,9 @@ std::string ReadFailure(const std::string &fileName, ssize_t got, std::int64_t o
 
 TFileStream::TFileStream(const std::string &fileName, TMode mode) : Name(fileName), Mode(mode)
 {
+    // Not blocking: a FIFO put in the place of a file must not hang the open.
     if (mode == TMode::Read)
-        Fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+        Fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     else
         Fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (Fd < 0)
@@ -94,6 +95,10 @@ TFileStream::TFileStream(const std::string &fileName, TMode mode) : Name(fileNam
         if (::fstat(Fd, &st) != 0) {
             ::close(Fd);
             throw TStreamError(SystemMessage("Cannot read file", fileName));
+        }
+        if (!S_ISREG(st.st_mode)) {
+            ::close(Fd);
+            throw TStreamError("Cannot read file " + fileName + ": not a regular file");
         }
         FileSize = st.st_size;
     }

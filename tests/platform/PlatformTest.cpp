@@ -118,14 +118,15 @@ TEST(FileStream, ReadErrorsNameTheirCause)
             EXPECT_EQ(message.find("Success"), std::string::npos) << c.Name << ": " << message;
         }
     }
-    // A folder opens but cannot be read: the system's reason is given.
-    TFileStream folderStream(folder.Path(), TFileStream::TMode::Read);
-    if (folderStream.Size() > 0) {
+    // Only regular files are read: a folder or a FIFO is refused at once,
+    // without waiting for a writer.
+    ASSERT_EQ(::mkfifo(folder.File("fifo").c_str(), 0600), 0);
+    for (const std::string &path : {folder.Path(), folder.File("fifo")}) {
         try {
-            folderStream.ReadBuffer(got.data(), 1);
-            ADD_FAILURE() << "a folder was read";
+            TFileStream stream(path, TFileStream::TMode::Read);
+            ADD_FAILURE() << path << " opened";
         } catch (const TStreamError &e) {
-            EXPECT_NE(std::string(e.what()).find("Is a directory"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(path + ": not a regular file"), std::string::npos) << e.what();
         }
     }
     TMemoryStream memory(std::vector<std::uint8_t>(3));
