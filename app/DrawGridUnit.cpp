@@ -1,5 +1,8 @@
 #include "app/DrawGridUnit.h"
 
+#include "dictionary/LanguageUnit.h"
+#include "model/TarvilexDataModuleUnit.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,6 +33,7 @@ TDrawGrid::TDrawGrid(QWidget *parent) : QAbstractScrollArea(parent)
 
 void TDrawGrid::SetRowCount(int rows)
 {
+    LoggedFailures.clear();   // other rows now: their faults are news
     Rows = std::max(1, rows);
     if (CurrentRow >= Rows) CurrentRow = Rows - 1;
     if (CurrentRow < 1 && Rows > 1) CurrentRow = 1;
@@ -182,7 +186,7 @@ void TDrawGrid::paintEvent(QPaintEvent *)
         painter.save();
         painter.setClipRect(rect);
         painter.setPen(pal.color(QPalette::ButtonText));
-        DrawCell(painter, c, 0, rect, false);
+        DrawCellSafely(painter, c, 0, rect, false);
         painter.restore();
     }
     // Data rows: the visible ones only.
@@ -206,7 +210,7 @@ void TDrawGrid::paintEvent(QPaintEvent *)
             painter.save();
             painter.setClipRect(rect);
             painter.setPen(text);
-            DrawCell(painter, c, r, rect, selected && !AlternateColors);
+            DrawCellSafely(painter, c, r, rect, selected && !AlternateColors);
             painter.restore();
         }
     }
@@ -322,6 +326,24 @@ void TDrawGrid::keyReleaseEvent(QKeyEvent *event)
 {
     QAbstractScrollArea::keyReleaseEvent(event);
     emit KeyReleased();
+}
+
+QString TDrawGrid::ErrorMark() { return QStringLiteral("#") + QString::fromStdString(dictionary::Translate("_Error")); }
+
+void TDrawGrid::ReportCellFault(const std::string &line) const
+{
+    if (LoggedFailures.insert(line).second) model::WriteLogLineQuietly(line);
+}
+
+void TDrawGrid::DrawCellSafely(QPainter &painter, int column, int row, const QRect &rect, bool selected)
+{
+    // No exception may leave a paint event.
+    try {
+        DrawCell(painter, column, row, rect, selected);
+    } catch (const std::exception &e) {
+        painter.drawText(rect.adjusted(2, 0, -2, 0), int(Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine), ErrorMark());
+        ReportCellFault("ListViewUnit: row " + std::to_string(row) + " cannot be shown: " + e.what());
+    }
 }
 
 }  // namespace app

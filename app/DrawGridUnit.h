@@ -7,6 +7,8 @@
 #include <QAbstractScrollArea>
 
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace app {
@@ -57,6 +59,11 @@ protected:
     // Draws one cell; the background is painted already.
     virtual void DrawCell(QPainter &painter, int column, int row, const QRect &rect, bool selected) = 0;
 
+    // What a cell that cannot be shown displays, and its reason logged once
+    // per text until the rows change.
+    static QString ErrorMark();
+    void ReportCellFault(const std::string &line) const;
+
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -68,10 +75,12 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+    void DrawCellSafely(QPainter &painter, int column, int row, const QRect &rect, bool selected);
     void UpdateScrollBars();
     int RowAt(int y) const;
     int BoundaryAt(int x) const;     // column whose right edge is under x, -1 if none
 
+    mutable std::set<std::string> LoggedFailures;
     int Rows = 1;
     std::vector<int> ColWidths;
     int RowHeight = 16;

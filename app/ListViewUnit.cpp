@@ -465,12 +465,20 @@ void TListViewForm::SelectLevelGroup(int level)
     if (row < 1) return;
     TSelectedGroup &group = Selected.at(std::size_t(level));
     group.Entry = level == 0 ? row : Selected[std::size_t(level - 1)].First + row - 1;
-    OpenList.ReadBreakRecord(OpenList.Display, level, group.Entry);
     const auto &controlBreak = *OpenList.Display.ControlBreaks[std::size_t(level)];
-    group.First = controlBreak.First;
-    group.Last = controlBreak.Last;
-    const auto *counters = controlBreak.Buffer();
-    group.Counters.assign(counters, counters + std::size_t(OpenList.SlotCount) * model::CounterSlotSize);
+    try {
+        OpenList.ReadBreakRecord(OpenList.Display, level, group.Entry);
+        group.First = controlBreak.First;
+        group.Last = controlBreak.Last;
+        const auto *counters = controlBreak.Buffer();
+        group.Counters.assign(counters, counters + std::size_t(OpenList.SlotCount) * model::CounterSlotSize);
+    } catch (const std::exception &e) {
+        // A group that cannot be read shows no members and zero totals.
+        model::WriteLogLineQuietly(std::string("ListViewUnit: ") + e.what());
+        group.First = 1;
+        group.Last = 0;
+        group.Counters.assign(std::size_t(OpenList.SlotCount) * model::CounterSlotSize, 0);
+    }
     // The box totals the group the grid itemizes: the one chosen at level D - 1,
     // whatever the deeper levels select after it.
     if (level == View.ShownDepth - 1) {

@@ -175,6 +175,17 @@ QString TRecordGrid::HeaderText(int column, int subCell) const
 
 QString TRecordGrid::DataText(int column, int subCell) const
 {
+    try {
+        return RecordText(column, subCell);
+    } catch (const std::exception &e) {
+        // A value that cannot be formatted (a date field holding no date).
+        ReportCellFault("ListViewUnit: record " + std::to_string(LoadedRow + 1) + " cannot be shown: " + e.what());
+        return ErrorMark();
+    }
+}
+
+QString TRecordGrid::RecordText(int column, int subCell) const
+{
     if (!RowReadable) return QString();
     const TGridColumn &col = GridCols.at(std::size_t(column));
     switch (col.Kind) {

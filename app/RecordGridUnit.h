@@ -85,7 +85,8 @@ private:
     void ReadRow(int row);
     const model::TCollectRecord *CounterRecord() const;
     QString HeaderText(int column, int subCell) const;
-    QString DataText(int column, int subCell) const;
+    QString DataText(int column, int subCell) const;   // the error mark for a value that cannot be shown
+    QString RecordText(int column, int subCell) const;
     int RowAlignment(int column) const;
     int Measure(const QFontMetrics &metrics, int column, int row) const;
     // Width of the text followed by two blanks, as automatic widths count it.

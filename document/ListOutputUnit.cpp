@@ -35,10 +35,15 @@ std::string TListValues::ItemValue(const std::string &name) const
 {
     const TOpenList &list = Job.List;
     // A format that hides levels of a list without any shows its records.
-    if (Job.Level != 0 && list.LevelCount() > 0) {
-        const int level = std::clamp(list.LevelCount() - Job.Level, 0, list.LevelCount() - 1);
-        return CollectValue(*Set->ControlBreaks[std::size_t(level)], name, list.SlotCount, Job.Settings);
-    }
+    // The rows are those of the output plan: summary entries of the level the
+    // format's level stops at, or the item records when it stops at none (a
+    // level of 0 or below). In 64 bits: a format may give any level.
+    const auto stop = std::clamp<std::int64_t>(std::int64_t(list.LevelCount()) - Job.Level, 0, list.LevelCount());
+    if (stop < list.LevelCount())
+        return CollectValue(*Set->ControlBreaks[std::size_t(stop)], name, list.SlotCount, Job.Settings);
+    // An empty list has no item record: a counter cell outside the item band
+    // (one nested in the total band) asks for one all the same.
+    if (!Set->DataRecord && !Set->CollectRecord) return std::string();
     if (list.IsDetailed()) return Set->DataRecord->FieldValueAsString(name, Job.Settings);
     if (name == "CLASS") {
         const std::int64_t index = CurrentRecordNumber - 1;

@@ -4,6 +4,8 @@
 #include "platform/CodePageUnit.h"
 #include "platform/FileUnit.h"
 
+#include <cstdint>
+
 namespace document {
 
 namespace {
@@ -104,11 +106,20 @@ void TOpenList::Load(const std::string &path)
         } catch (const std::runtime_error &e) {
             reader.Fail(e.what());
         }
+        // The flags every view reads of the list type: a list whose views
+        // cannot be built is refused here, not once it is on screen.
+        try {
+            staged.ListType.StatisticsZoneColumnCount(SlotCount);
+            for (int level = 0; level < int(Layout.Levels.size()); ++level) staged.ListType.VisibleBreakFieldCount(level);
+        } catch (const std::exception &e) {
+            reader.Fail(std::string("the list type cannot be shown: ") + e.what());
+        }
         // Records are sized by the layout: one larger than the file is refused
         // before anything is allocated for it.
         const std::int64_t itemLength = Layout.ItemLength();
         if (itemLength <= 0) reader.Fail("the list type has no columns");
-        if (itemLength > reader.FileSize()) reader.Fail("a record (" + std::to_string(itemLength) + " bytes) does not fit in the file");
+        if (itemLength > reader.FileSize() || itemLength > INT32_MAX)
+            reader.Fail("a record (" + std::to_string(itemLength) + " bytes) does not fit in the file");
         for (int level = 0; level < LevelCount(); ++level)
             if (Layout.EntryLength(level) > reader.FileSize())
                 reader.Fail("an entry of control-break level " + std::to_string(level) + " (" +
@@ -156,8 +167,21 @@ void TOpenList::ReadItemRecord(TReadSet &set, std::int64_t index) const
 void TOpenList::ReadBreakRecord(TReadSet &set, int level, std::int64_t entry) const
 {
     auto &controlBreak = *set.ControlBreaks.at(std::size_t(level));
+    const std::string what = "summary entry " + std::to_string(entry) + " of control-break level " + std::to_string(level);
+    if (entry < 1 || entry > controlBreak.RecNo)
+        throw TOpenListError("OpenListUnit: " + FileName + ": there is no " + what + " (the level has " +
+                             std::to_string(controlBreak.RecNo) + ")");
     set.Stream->Seek(controlBreak.Position + (entry - 1) * controlBreak.FullLength());
     controlBreak.ReadRecord();
+    // Every view and output walks the members First..Last: a range outside
+    // the next level (or the records) would read elsewhere or overflow.
+    const std::int64_t members = level + 1 < LevelCount() ? Layout.Levels[std::size_t(level + 1)].Entries
+                                                          : Header.RecordCount;
+    const std::int64_t first = controlBreak.First, last = controlBreak.Last;
+    if (first < 1 || last < first - 1 || last > members)
+        throw TOpenListError("OpenListUnit: " + FileName + ": the " + what + " has the member range " +
+                             std::to_string(first) + ".." + std::to_string(last) + " outside 1.." +
+                             std::to_string(members));
 }
 
 model::TCounterSlot TOpenList::ZoneTotal(int slot) const

@@ -5,6 +5,7 @@
 #include "formats/ListFormatModuleUnit.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace document {
 
@@ -91,7 +92,8 @@ formats::TOutputPlan BuildOutputPlan(const TOpenList &list, TReadSet &set, int f
     if (levels == 0) {
         plan.AddItems(1, list.Header.RecordCount, 0);
     } else {
-        const int stopLevel = std::clamp(levels - formatLevel, 0, levels);
+        // In 64 bits: a format may give any level, INT_MIN too.
+        const int stopLevel = int(std::clamp<std::int64_t>(std::int64_t(levels) - formatLevel, 0, levels));
         ExpandLevel(list, set, 0, 1, set.ControlBreaks[0]->RecNo, stopLevel, plan);
     }
     plan.AddEnd();

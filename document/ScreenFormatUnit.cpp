@@ -13,7 +13,7 @@ namespace {
 
 std::string Name(const char *prefix, int index) { return prefix + std::to_string(index); }
 
-std::optional<int> Stored(pugi::xml_node node, const char *attribute)
+std::optional<int> StoredValue(pugi::xml_node node, const char *attribute)
 {
     if (!node || !node.attribute(attribute)) return std::nullopt;
     return platform::AttributeAsInteger(node, attribute);
@@ -83,21 +83,12 @@ pugi::xml_node TScreenFormat::DepthElement(int depth) const
 
 std::optional<TStoredLayout> TScreenFormat::Apply(int depth, const TScreenLayout &current)
 {
-    if (const pugi::xml_node element = DepthElement(depth)) {
-        TStoredLayout stored;
-        stored.PanelWidth = Stored(element, "controlbreakwidth");
-        for (std::size_t i = 0; i < current.ColumnWidths.size(); ++i)
-            stored.ColumnWidths.push_back(Stored(element.child(Name("column", int(i)).c_str()), "width"));
-        for (std::size_t k = 0; k < current.LevelHeights.size(); ++k) {
-            const pugi::xml_node level = element.child(Name("controlbreak", int(k)).c_str());
-            stored.LevelHeights.push_back(Stored(level, "height"));
-            std::vector<std::optional<int>> columns;
-            if (k < current.LevelColumnWidths.size())
-                for (std::size_t j = 0; j < current.LevelColumnWidths[k].size(); ++j)
-                    columns.push_back(Stored(level.child(Name("column", int(j)).c_str()), "width"));
-            stored.LevelColumnWidths.push_back(std::move(columns));
-        }
-        return stored;
+    try {
+        if (std::optional<TStoredLayout> stored = Stored(depth, current)) return stored;
+    } catch (const platform::TConversionError &e) {
+        // A width that is no number: the depth starts afresh from the window.
+        model::WriteLogLineQuietly(std::string("ScreenFormatUnit: Screen format ignored: ") + e.what());
+        Document.Root().remove_child(DepthElement(depth));
     }
     pugi::xml_node element = Document.Root().append_child(Name("_", depth).c_str());
     Write(element, "controlbreakwidth", current.PanelWidth);
@@ -105,6 +96,27 @@ std::optional<TStoredLayout> TScreenFormat::Apply(int depth, const TScreenLayout
         Write(element.append_child(Name("column", int(i)).c_str()), "width", current.ColumnWidths[i]);
     for (std::size_t k = 0; k < current.LevelHeights.size(); ++k)
         Write(element.append_child(Name("controlbreak", int(k)).c_str()), "height", current.LevelHeights[k]);
+    return std::nullopt;
+}
+
+std::optional<TStoredLayout> TScreenFormat::Stored(int depth, const TScreenLayout &current) const
+{
+    if (const pugi::xml_node element = DepthElement(depth)) {
+        TStoredLayout stored;
+        stored.PanelWidth = StoredValue(element, "controlbreakwidth");
+        for (std::size_t i = 0; i < current.ColumnWidths.size(); ++i)
+            stored.ColumnWidths.push_back(StoredValue(element.child(Name("column", int(i)).c_str()), "width"));
+        for (std::size_t k = 0; k < current.LevelHeights.size(); ++k) {
+            const pugi::xml_node level = element.child(Name("controlbreak", int(k)).c_str());
+            stored.LevelHeights.push_back(StoredValue(level, "height"));
+            std::vector<std::optional<int>> columns;
+            if (k < current.LevelColumnWidths.size())
+                for (std::size_t j = 0; j < current.LevelColumnWidths[k].size(); ++j)
+                    columns.push_back(StoredValue(level.child(Name("column", int(j)).c_str()), "width"));
+            stored.LevelColumnWidths.push_back(std::move(columns));
+        }
+        return stored;
+    }
     return std::nullopt;
 }
 

@@ -41,7 +41,8 @@ public:
     explicit TScreenFormat(platform::TXmlDocument &document) : Document(document) {}
 
     // A present depth element yields its values for the window's current
-    // shape; a missing one is created from current and nothing is returned.
+    // shape; a missing one, or one with a value that is no number (logged),
+    // is created from current and nothing is returned.
     std::optional<TStoredLayout> Apply(int depth, const TScreenLayout &current);
     void StoreColumnWidths(int depth, const std::vector<int> &widths);
     void StoreLevelHeights(int depth, const std::vector<int> &heights);
@@ -49,6 +50,8 @@ public:
     void StoreLevelColumnWidths(int depth, int level, int height, const std::vector<int> &widths);
 
 private:
+    // The values of a present depth element; raises on one that is no number.
+    std::optional<TStoredLayout> Stored(int depth, const TScreenLayout &current) const;
     pugi::xml_node DepthElement(int depth) const;
     platform::TXmlDocument &Document;
 };

@@ -11,6 +11,7 @@
 #include "platform/FileUnit.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace output {
 
@@ -32,6 +33,13 @@ TBatchJob::TBatchJob(document::TDataModules &modules, document::TOpenList &list,
 bool TBatchJob::Start(const std::string &jobPath)
 {
     try {
+        // A job is a few kilobytes, its formats included; a huge one would only
+        // cost a parse tree many times its size.
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(jobPath, error);
+        if (!error && size > MaxJobFileSize)
+            throw platform::TXmlError(jobPath + ": the file has " + std::to_string(size) + " bytes, more than a job may have (" +
+                                      std::to_string(MaxJobFileSize) + ")");
         GeneratePDFCSVExcel.GeneratePDFCSVExcel.LoadFromFile(jobPath);
         if (std::string_view(GeneratePDFCSVExcel.GeneratePDFCSVExcel.Root().name()) != "generatepdfcsvexcel")
             throw platform::TXmlError(jobPath + ": the root element is not generatepdfcsvexcel");

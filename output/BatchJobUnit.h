@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ public:
     // the reason logged and on standard error, when the job cannot start; a
     // job file that cannot be parsed is kept.
     bool Start(const std::string &jobPath);
+    static constexpr std::uintmax_t MaxJobFileSize = 16 * 1024 * 1024;
     // Runs the steps from the event loop (AutomaticTimer, 10 ms); Finished
     // follows the last one.
     void Run();

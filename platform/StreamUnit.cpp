@@ -70,12 +70,22 @@ std::string SystemMessage(const std::string &what, const std::string &fileName)
 {
     return what + " " + fileName + ": " + std::strerror(errno);
 }
+
+// A read that got nothing has no errno of its own: the file ended early,
+// usually because it was cut short after it was opened.
+std::string ReadFailure(const std::string &fileName, ssize_t got, std::int64_t offset, std::size_t wanted)
+{
+    const std::string where = std::to_string(wanted) + " bytes wanted at " + std::to_string(offset);
+    if (got == 0) return "Stream read error in " + fileName + ": unexpected end of file, " + where + " (the file is shorter than when it was opened)";
+    return "Stream read error in " + fileName + ": " + std::strerror(errno) + ", " + where;
+}
 }  // namespace
 
 TFileStream::TFileStream(const std::string &fileName, TMode mode) : Name(fileName), Mode(mode)
 {
+    // Not blocking: a FIFO put in the place of a file must not hang the open.
     if (mode == TMode::Read)
-        Fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+        Fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     else
         Fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (Fd < 0)
@@ -85,6 +95,10 @@ TFileStream::TFileStream(const std::string &fileName, TMode mode) : Name(fileNam
         if (::fstat(Fd, &st) != 0) {
             ::close(Fd);
             throw TStreamError(SystemMessage("Cannot read file", fileName));
+        }
+        if (!S_ISREG(st.st_mode)) {
+            ::close(Fd);
+            throw TStreamError("Cannot read file " + fileName + ": not a regular file");
         }
         FileSize = st.st_size;
     }
@@ -126,7 +140,7 @@ void TFileStream::ReadBuffer(void *buffer, std::size_t count)
         std::size_t done = 0;
         while (done < count) {
             const ssize_t got = ::pread(Fd, out + done, count - done, Pos + done);
-            if (got <= 0) throw TStreamError(SystemMessage("Stream read error in", Name));
+            if (got <= 0) throw TStreamError(ReadFailure(Name, got, Pos + std::int64_t(done), count - done));
             done += std::size_t(got);
         }
         Pos += std::int64_t(count);
@@ -138,7 +152,7 @@ void TFileStream::ReadBuffer(void *buffer, std::size_t count)
         const std::size_t want = std::size_t(std::min<std::int64_t>(WindowSize, FileSize - Pos));
         while (WindowFill < want) {
             const ssize_t got = ::pread(Fd, Window.data() + WindowFill, want - WindowFill, WindowStart + WindowFill);
-            if (got <= 0) throw TStreamError(SystemMessage("Stream read error in", Name));
+            if (got <= 0) throw TStreamError(ReadFailure(Name, got, WindowStart + std::int64_t(WindowFill), want - WindowFill));
             WindowFill += std::size_t(got);
         }
     }
@@ -194,7 +208,9 @@ void TMemoryStream::Seek(std::int64_t position)
 
 void TMemoryStream::ReadBuffer(void *buffer, std::size_t count)
 {
-    if (Pos + std::int64_t(count) > Size()) throw TStreamError("Stream read error");
+    if (Pos + std::int64_t(count) > Size())
+        throw TStreamError("Stream read error: end of data, " + std::to_string(count) + " bytes wanted at " +
+                           std::to_string(Pos) + " of " + std::to_string(Size()));
     std::memcpy(buffer, Bytes.data() + Pos, count);
     Pos += std::int64_t(count);
 }

@@ -46,6 +46,11 @@ TEST_F(FormattingTest, SelectLanguagePart)
         {"A|B|C", 2, "C"},
         {"|B", 1, "B"},
         {"", 1, ""},
+        // Any index past the parts costs no more than the text is long.
+        {"Lista|List", 2147483647, "List"},
+        {"A|B|C", 2147483647, "C"},
+        {"A||", 2147483647, "A"},
+        {"Lista", 2147483647, "Lista"},
     };
     for (const Case &c : cases) {
         SetLanguageIndex(c.language);

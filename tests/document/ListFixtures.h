@@ -1,9 +1,11 @@
 #pragma once
 // Small list files for the loader tests, written with the project's writer
 // from a generation document made here.
+#include "platform/StreamUnit.h"
 #include "tools/ListFileWriterUnit.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fixtures {
@@ -33,6 +35,9 @@ struct TListOptions {
     std::string FirstColumn = "COSTCENTER";
     std::string Formats;            // children of <formats>
     std::string Title = "Hívások|Calls";
+    // Texts of the generation document replaced before it is written, in
+    // order: a hostile document made from the good one.
+    std::vector<std::pair<std::string, std::string>> Replacements;
 };
 
 inline std::string GenerationText(const TListOptions &o)
@@ -66,8 +71,12 @@ inline std::string GenerationText(const TListOptions &o)
 inline void WriteList(const std::string &path, const TListOptions &options,
                       const std::vector<TCall> &calls = SampleCalls())
 {
+    std::string text = GenerationText(options);
+    for (const auto &[from, to] : options.Replacements)
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
     platform::TXmlDocument generation;
-    generation.LoadFromText(GenerationText(options));
+    generation.LoadFromText(text);
     tools::TListHeader header;
     header.GenerationTime = dictionary::EncodeDateTime(2013, 3, 31, 10, 0, 0);
     header.FirstDay = dictionary::EncodeDate(2013, 3, 1);
@@ -81,6 +90,22 @@ inline void WriteList(const std::string &path, const TListOptions &options,
         writer.AddCall(values, call.Counters);
     }
     writer.Finish();
+}
+
+// Replaces the first text `from` of a written list's generation document and
+// corrects the document's length in the header, so that only its meaning
+// changes. False when the text is not in the document.
+inline bool ReplaceInGeneration(std::string &bytes, const std::string &from, const std::string &to)
+{
+    const auto int32At = [&](std::size_t at) {
+        return std::size_t(platform::ReadLE32(reinterpret_cast<const std::uint8_t *>(bytes.data() + at)));
+    };
+    const std::size_t l1 = int32At(73), l2 = int32At(77 + l1), x = int32At(69), start = 81 + l1 + l2;
+    const std::size_t at = bytes.find(from, start);
+    if (at == std::string::npos || at + from.size() > start + x) return false;
+    bytes.replace(at, from.size(), to);
+    platform::WriteLE32(reinterpret_cast<std::uint8_t *>(bytes.data() + 69), std::int32_t(x + to.size() - from.size()));
+    return true;
 }
 
 }  // namespace fixtures

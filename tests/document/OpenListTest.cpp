@@ -1,5 +1,6 @@
 #include "document/DataModulesUnit.h"
 #include "document/OpenListUnit.h"
+#include "document/OutputJobUnit.h"
 #include "document/ScreenFormatUnit.h"
 #include "model/CollectRecordUnit.h"
 #include "platform/FileUnit.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -224,6 +226,11 @@ void PutInt32(std::string &bytes, std::size_t offset, std::int32_t value)
     platform::WriteLE32(reinterpret_cast<std::uint8_t *>(bytes.data() + offset), value);
 }
 
+void PutDouble(std::string &bytes, std::size_t offset, double value)
+{
+    platform::WriteLEDouble(reinterpret_cast<std::uint8_t *>(bytes.data() + offset), value);
+}
+
 struct TLayout {
     std::size_t L1, L2, X, P0, Level0, Level1, Totals, Size;
 };
@@ -241,6 +248,11 @@ TLayout LayoutOf(const std::string &bytes)
     l.Totals = l.Level1 + 4 + 3 * (8 + 3 * 36 + 9);
     l.Size = bytes.size();
     return l;
+}
+
+void ReplaceInDocument(std::string &bytes, const TLayout &, const std::string &from, const std::string &to)
+{
+    ASSERT_TRUE(fixtures::ReplaceInGeneration(bytes, from, to)) << from;
 }
 
 struct TCorruption {
@@ -273,6 +285,24 @@ const TCorruption kCorruptions[] = {
     {"negative level count", [](std::string &b, const TLayout &l) { PutInt32(b, l.Level1, -3); }, "level 1 is negative"},
     {"level count past the end", [](std::string &b, const TLayout &l) { PutInt32(b, l.Level1, 1000000); }, "entries of control-break level 1"},
     {"cut in the zone totals", [](std::string &b, const TLayout &l) { b.resize(l.Size - 10); }, "zone totals"},
+    // Lengths from the schema are checked against the file before any record is built.
+    {"string of 1,000,000,000 bytes",
+     [](std::string &b, const TLayout &l) { ReplaceInDocument(b, l, "length=\"20\"", "length=\"1000000000\""); },
+     "does not fit in the file"},
+    {"string of 2147483647 bytes",
+     [](std::string &b, const TLayout &l) { ReplaceInDocument(b, l, "length=\"20\"", "length=\"2147483647\""); },
+     "does not fit in the file"},
+    {"generation time NaN", [](std::string &b, const TLayout &) { PutDouble(b, 41, std::nan("")); },
+     "generation time is no date between the years 1 and 9999"},
+    {"first day infinite", [](std::string &b, const TLayout &) { PutDouble(b, 53, HUGE_VAL); }, "first day of the period"},
+    {"last day in the year 10000", [](std::string &b, const TLayout &) { PutDouble(b, 61, 2958466.0); },
+     "last day of the period"},
+    {"first day before the year 1", [](std::string &b, const TLayout &) { PutDouble(b, 53, -693594.0); },
+     "first day of the period"},
+    // What the views read of the list type must be readable when it opens.
+    {"break key visible not a boolean",
+     [](std::string &b, const TLayout &l) { ReplaceInDocument(b, l, "visible=\"true\"", "visible=\"maybe\""); },
+     "the list type cannot be shown"},
 };
 
 }  // namespace
@@ -350,4 +380,101 @@ TEST_F(OpenList, EverySampleKindOpens)
             EXPECT_LE(breakLevel.First, breakLevel.Last) << s.File << " level " << level;
         }
     }
+}
+
+// A statistics list type names the zones its grid shows by boolean flags: a
+// list without them cannot be shown and is refused at open, as a corrupt one.
+TEST_F(OpenList, StatisticsFlagsAreReadWhenTheListOpens)
+{
+    fixtures::TListOptions statistics;
+    statistics.Kind = "statistics";
+    statistics.Levels = 0;
+    const std::string bare = Write("bare.TarvilexList", statistics);
+    try {
+        List->OpenListFile(bare);
+        ADD_FAILURE() << "a statistics list without zone flags opened";
+    } catch (const TOpenListError &e) {
+        EXPECT_NE(std::string(e.what()).find(bare + ": the list type cannot be shown"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(List->FileName.empty());
+
+    statistics.Replacements = {{"type=\"statistics\"", "type=\"statistics\" codeT=\"True\" code0=\"False\" code1=\"True\""}};
+    ASSERT_TRUE(List->OpenListFile(Write("flags.TarvilexList", statistics)));
+    EXPECT_EQ(Modules->ListType.StatisticsZoneColumnCount(List->SlotCount), 2);
+}
+
+TEST_F(OpenList, HugeLanguageIndexSelectsTheLastPart)
+{
+    fixtures::TListOptions options;
+    options.Language = 2147483647;
+    ASSERT_TRUE(List->OpenListFile(Write("lang.TarvilexList", options)));
+    EXPECT_EQ(List->ListTitle, "Calls");
+    EXPECT_EQ(dictionary::LanguageIndex(), 2147483647);
+}
+
+// A summary entry whose member range leaves its level (or the records) is
+// refused where it is read, naming the file: the output plan never walks it.
+TEST_F(OpenList, SummaryEntriesOutsideTheirLevelAreRefused)
+{
+    const std::string good = testsupport::ReadFile(Write("good.TarvilexList"));
+    const TLayout l = LayoutOf(good);
+    // Two cost centres over three extension groups over four calls.
+    ASSERT_EQ(Int32At(good, l.Level0), 2);
+    ASSERT_EQ(Int32At(good, l.Level1), 3);
+    const std::size_t entry0 = 8 + 3 * 36 + 21, entry1 = 8 + 3 * 36 + 9;
+    struct TCase {
+        const char *Name;
+        std::size_t Offset;
+        std::int32_t Value;
+    } cases[] = {
+        {"first of level 0 is INT_MIN", l.Level0 + 4, INT32_MIN},
+        {"last of level 0 past level 1", l.Level0 + 4 + entry0 + 4, 4},
+        {"last of level 1 is INT_MAX", l.Level1 + 4 + 2 * entry1 + 4, INT32_MAX},
+        {"last of level 1 past the records", l.Level1 + 4 + 2 * entry1 + 4, 5},
+        {"last before first", l.Level1 + 4 + 4, -7},
+    };
+    for (const TCase &c : cases) {
+        std::string bytes = good;
+        PutInt32(bytes, c.Offset, c.Value);
+        const std::string path = Folder.File(std::string("range-") + std::to_string(&c - cases) + ".TarvilexList");
+        testsupport::WriteFile(path, bytes);
+        ASSERT_TRUE(List->OpenListFile(path)) << c.Name;   // opening reads no entry
+        platform::TXmlDocument format;
+        format.LoadFromText("<listformat formattype=\"csv\" level=\"0\"><page><item><COST/></item></page></listformat>");
+        try {
+            document::TOutputJob job(*List, format);
+            ADD_FAILURE() << c.Name << ": an output plan was built";
+        } catch (const TOpenListError &e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(path), std::string::npos) << c.Name << ": " << message;
+            EXPECT_NE(message.find("member range"), std::string::npos) << c.Name << ": " << message;
+            EXPECT_NE(message.find(std::to_string(c.Value)), std::string::npos) << c.Name << ": " << message;
+        }
+    }
+    // Entries outside their level are refused as well.
+    const auto set = List->NewReadSet();
+    for (std::int64_t entry : {0LL, 3LL, -2147483648LL})
+        EXPECT_THROW(List->ReadBreakRecord(*set, 0, entry), TOpenListError) << entry;
+}
+
+// A carried screen format with a width that is no number is ignored for its
+// depth and logged; the depth starts afresh from the window's own values.
+TEST_F(OpenList, UnreadableScreenWidthsAreIgnoredAndLogged)
+{
+    fixtures::TListOptions o;
+    o.Formats = "<f><listformat name=\"s\" formattype=\"screen\"><_2 controlbreakwidth=\"250\">"
+                "<column0 width=\"60\"/><controlbreak0 height=\"1.5\"/></_2></listformat></f>";
+    ASSERT_TRUE(List->OpenListFile(Write("s.TarvilexList", o)));
+    platform::TXmlDocument screen = document::LoadScreenFormat(*List, *Modules);
+    document::TScreenFormat format(screen);
+    const document::TScreenLayout current{180, {70, 80}, {90, 95}, {}};
+    EXPECT_FALSE(format.Apply(2, current).has_value());
+    EXPECT_NE(Log(Folder).find("ScreenFormatUnit: Screen format ignored: '1.5'"), std::string::npos) << Log(Folder);
+    const pugi::xml_node depth = screen.Root().child("_2");
+    EXPECT_EQ(platform::AttributeText(depth, "controlbreakwidth"), "180");
+    EXPECT_EQ(platform::AttributeText(depth.child("controlbreak0"), "height"), "90");
+    // Rebuilt, it is read like any other.
+    const auto stored = format.Apply(2, current);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->ColumnWidths.at(1), 80);
 }

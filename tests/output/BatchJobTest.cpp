@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -124,7 +127,24 @@ TEST_F(BatchJob, FailuresEndWithTheReasonAndANonZeroStatus)
         {"unparsable job", "<generatepdfcsvexcel filename=", true, "Job file not read, kept"},
         {"unknown format", Job(Step("csv", "nosuch", "a.csv")), false, "format not found: nosuch"},
         {"unknown type", Job(Step("html", "ext", "a.csv")), false, "unknown step type"},
+        {"no filename attribute", "<generatepdfcsvexcel>" + Step("csv", "ext", "a.csv") + "</generatepdfcsvexcel>",
+         false, "names no list file, no step runs"},
+        {"empty filename", "<generatepdfcsvexcel filename=\"\">" + Step("csv", "ext", "a.csv") + "</generatepdfcsvexcel>",
+         false, "names no list file, no step runs"},
+        {"a FIFO as the list", "<generatepdfcsvexcel filename=\"" + Folder.File("fifo") + "\">" +
+                                   Step("csv", "ext", "a.csv") + "</generatepdfcsvexcel>",
+         false, "not a regular file"},
+        {"a job larger than 16 MB", Job(Step("csv", "ext", "a.csv") + std::string(16 * 1024 * 1024, ' ')), true,
+         "more than a job may have"},
+        {"a string of 1,000,000,000 bytes", "<generatepdfcsvexcel filename=\"" + Folder.File("huge.TarvilexList") + "\">" +
+                                                Step("csv", "ext", "a.csv") + "</generatepdfcsvexcel>",
+         false, "huge.TarvilexList: a record (1000000022 bytes) does not fit in the file"},
     };
+    // Nobody writes to the FIFO: opening it for reading would wait for ever.
+    ASSERT_EQ(::mkfifo(Folder.File("fifo").c_str(), 0600), 0);
+    std::string huge = testsupport::ReadFile(ListPath);
+    ASSERT_TRUE(fixtures::ReplaceInGeneration(huge, "length=\"20\"", "length=\"1000000000\""));
+    testsupport::WriteFile(Folder.File("huge.TarvilexList"), huge);
     for (const TCase &c : cases) {
         const TRun run = Run(c.Job);
         EXPECT_NE(run.ExitCode, 0) << c.Name;
@@ -146,4 +166,113 @@ TEST_F(BatchJob, AStepThatCannotRunDoesNotStopTheOthers)
     EXPECT_EQ(testsupport::ReadFile(Folder.File("c.csv")), ExtensionBytes);
     EXPECT_NE(run.Errors.find("unknown step type"), std::string::npos) << run.Errors;
     EXPECT_NE(run.Errors.find("missing/d.csv"), std::string::npos) << run.Errors;
+}
+
+TEST_F(BatchJob, StepsAmongManyOtherElementsAreWalkedOnce)
+{
+    std::string others;
+    for (int i = 0; i < 40000; ++i) others += "<x/>";
+    const TRun run = Run(Job(Step("csv", "ext", "a.csv") + others + Step("csv", "cc", "b.csv") + others));
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+    EXPECT_EQ(testsupport::ReadFile(Folder.File("a.csv")), ExtensionBytes);
+    EXPECT_EQ(testsupport::ReadFile(Folder.File("b.csv")), CentreBytes);
+}
+
+// The list is never an output: named directly, through a link or through
+// another spelling of its path, the step fails and the list keeps its bytes,
+// whether it is the first step or a later one.
+TEST_F(BatchJob, AStepWritingOverTheListIsRefused)
+{
+    const std::string before = testsupport::ReadFile(ListPath);
+    std::filesystem::create_symlink(ListPath, Folder.File("link.TarvilexList"));
+    std::filesystem::create_directory(Folder.File("sub"));
+    const auto target = [](const std::string &path) {
+        return "<generate type=\"csv\" format=\"ext\" filename=\"" + path + "\"/>";
+    };
+    const struct {
+        const char *Name;
+        std::string Steps;
+    } cases[] = {
+        {"first step", target(ListPath) + Step("csv", "ext", "a.csv")},
+        {"second step", Step("csv", "ext", "a.csv") + target(ListPath)},
+        {"through a link", Step("csv", "ext", "a.csv") + target(Folder.File("link.TarvilexList"))},
+        {"another spelling", Step("csv", "ext", "a.csv") + target(Folder.File("sub/../calls.TarvilexList"))},
+    };
+    for (const auto &c : cases) {
+        const TRun run = Run(Job(c.Steps));
+        EXPECT_EQ(run.ExitCode, 1) << c.Name;
+        EXPECT_NE(run.Errors.find("The output file is the open list itself"), std::string::npos) << c.Name << ": " << run.Errors;
+        EXPECT_EQ(testsupport::ReadFile(ListPath), before) << c.Name;
+        // The other step still runs.
+        EXPECT_EQ(testsupport::ReadFile(Folder.File("a.csv")), ExtensionBytes) << c.Name;
+        std::remove(Folder.File("a.csv").c_str());
+    }
+}
+
+// A step that fails, while writing or before, leaves the file it would have
+// replaced exactly as it was and no temporary file beside it.
+TEST_F(BatchJob, AFailingStepKeepsTheOldFile)
+{
+    fixtures::TListOptions notDates;
+    notDates.Levels = 0;
+    notDates.Replacements = {{"COSTCENTER", "STRDATE"}};
+    notDates.Formats = CsvFormat("d", "level=\"0\"", "<header><x fixtext=\"Day\"/></header><item><STRDATE/></item>");
+    fixtures::TListOptions grouped;
+    grouped.Formats = ExtensionFormat;
+    const struct {
+        const char *Name;
+        fixtures::TListOptions Options;
+        std::size_t Offset;      // from the end of the file: the last extension group's Last
+        std::int32_t Value;
+        const char *Format, *Reason;
+    } cases[] = {
+        {"a value that is no date", notDates, 0, 0, "d", "LanguageUnit: Invalid date '"},
+        {"the last group runs past the records", grouped, 3 * 36 + 4 + 9 + 3 * 36, 5, "ext", "member range 4..5 outside 1..4"},
+        {"the last group starts at INT_MIN", grouped, 3 * 36 + 4 + 9 + 3 * 36 + 4, INT_MIN, "ext",
+         "member range -2147483648..4 outside 1..4"},
+    };
+    const std::string old = "old bytes\r\n";
+    for (const auto &c : cases) {
+        fixtures::WriteList(ListPath, c.Options);
+        if (c.Offset) {
+            std::string bytes = testsupport::ReadFile(ListPath);
+            platform::WriteLE32(reinterpret_cast<std::uint8_t *>(bytes.data() + bytes.size() - c.Offset), c.Value);
+            testsupport::WriteFile(ListPath, bytes);
+        }
+        testsupport::WriteFile(Folder.File("out.csv"), old);
+        const TRun run = Run(Job(Step("csv", c.Format, "out.csv")));
+        EXPECT_EQ(run.ExitCode, 1) << c.Name;
+        EXPECT_NE(run.Errors.find(c.Reason), std::string::npos) << c.Name << ": " << run.Errors;
+        EXPECT_EQ(testsupport::ReadFile(Folder.File("out.csv")), old) << c.Name;
+        for (const auto &entry : std::filesystem::directory_iterator(Folder.Path()))
+            EXPECT_EQ(entry.path().filename().string().rfind(".out.csv", 0), std::string::npos) << c.Name << ": " << entry.path();
+    }
+}
+
+TEST_F(BatchJob, AHugeLanguageIndexWritesTheLastLanguage)
+{
+    fixtures::TListOptions options;
+    options.Levels = 0;
+    options.Language = INT_MAX;
+    options.Formats = ExtensionFormat;
+    fixtures::WriteList(ListPath, options);
+    const TRun run = Run(Job(Step("csv", "ext", "a.csv")));
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+    EXPECT_EQ(testsupport::ReadFile(Folder.File("a.csv")), ExtensionBytes);
+}
+
+// A counter cell holding cells of its own, inside a group of the total band,
+// asks the item record for its value; the bundled empty list has none: the
+// cell stays empty.
+TEST_F(BatchJob, ANestedCounterCellInTheTotalBandOfAnEmptyList)
+{
+    const std::string outer = "<outerposting><formats>" +
+                              CsvFormat("t", "columnseparator=\";\" decimalsign=\",\" level=\"0\"",
+                                        "<total><totalname fixtext=\"Total\"/><G_1><COST_T><x/></COST_T><COST_T/></G_1></total>") +
+                              "</formats></outerposting>";
+    const std::string empty = std::string(TARVILEX_BIN_DIR) + "/samples/Empty.TarvilexList";
+    const TRun run = Run("<generatepdfcsvexcel filename=\"" + empty + "\" outerposting=\"true\">" + outer +
+                         Step("csv", "t", "t.csv") + "</generatepdfcsvexcel>");
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+    EXPECT_EQ(testsupport::ReadFile(Folder.File("t.csv")), "Total;;0,00\r\n");
 }

@@ -277,3 +277,19 @@ TEST_F(CsvWriter, AnEmptyListWritesItsHeaderAndZeroTotals)
                              "<total><totalname fixtext=\"Total\"/><COST/><PIECE_T/></total>")),
               "Extension;Cost\r\nTotal;0,00;0\r\n");
 }
+
+// A level beyond the list's either way means all of it summarized or none:
+// the extremes of an integer are no exception.
+TEST_F(CsvWriter, FormatLevelsBeyondTheListAreClamped)
+{
+    Open({});
+    const auto csv = [this](const std::string &level) {
+        return Csv(FormatText("columnseparator=\";\" decimalsign=\",\" level=\"" + level + "\"",
+                              "<item><COSTCENTER/><COST_T/></item><total><COST/></total>"));
+    };
+    const std::string top = csv("2"), items = csv("0");
+    EXPECT_NE(top, items);
+    EXPECT_EQ(csv("2147483647"), top);
+    EXPECT_EQ(csv("-2147483648"), items);
+    EXPECT_EQ(csv("-1"), items);
+}

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
 
 using namespace platform;
 
@@ -87,6 +90,52 @@ TEST(FileStream, WindowedReadsAndReadErrors)
     stream.Seek(199995);
     EXPECT_THROW(stream.ReadBuffer(got, 10), TStreamError);
     EXPECT_THROW(TFileStream(folder.File("missing"), TFileStream::TMode::Read), TStreamError);
+}
+
+// A failed read says why: the file ended early, or the system's reason; never
+// the "Success" of an errno nobody set.
+TEST(FileStream, ReadErrorsNameTheirCause)
+{
+    testsupport::TTempFolder folder;
+    const std::string path = folder.File("f.bin");
+    std::vector<char> got(100000);
+    struct TCase {
+        const char *Name;
+        std::size_t Count;
+    } cases[] = {{"windowed read", 10}, {"large read", got.size()}};
+    for (const TCase &c : cases) {
+        testsupport::WriteFile(path, std::string(200000, 'x'));
+        TFileStream stream(path, TFileStream::TMode::Read);
+        ASSERT_EQ(::truncate(path.c_str(), 50000), 0);   // cut short after it was opened
+        stream.Seek(60000);
+        try {
+            stream.ReadBuffer(got.data(), c.Count);
+            ADD_FAILURE() << c.Name << ": read past the end";
+        } catch (const TStreamError &e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("unexpected end of file"), std::string::npos) << c.Name << ": " << message;
+            EXPECT_NE(message.find(path), std::string::npos) << c.Name << ": " << message;
+            EXPECT_EQ(message.find("Success"), std::string::npos) << c.Name << ": " << message;
+        }
+    }
+    // Only regular files are read: a folder or a FIFO is refused at once,
+    // without waiting for a writer.
+    ASSERT_EQ(::mkfifo(folder.File("fifo").c_str(), 0600), 0);
+    for (const std::string &path : {folder.Path(), folder.File("fifo")}) {
+        try {
+            TFileStream stream(path, TFileStream::TMode::Read);
+            ADD_FAILURE() << path << " opened";
+        } catch (const TStreamError &e) {
+            EXPECT_NE(std::string(e.what()).find(path + ": not a regular file"), std::string::npos) << e.what();
+        }
+    }
+    TMemoryStream memory(std::vector<std::uint8_t>(3));
+    try {
+        memory.ReadInt32();
+        ADD_FAILURE() << "4 bytes read from 3";
+    } catch (const TStreamError &e) {
+        EXPECT_NE(std::string(e.what()).find("end of data"), std::string::npos) << e.what();
+    }
 }
 
 TEST(FileStream, WritesLittleEndianAndSeeksBack)
