@@ -806,14 +806,19 @@ void TListViewForm::ConditionsMenuClick()
     LastErrorText = ShowListingConditions(this, Modules, OpenList, QuietMessages);
 }
 
-void TListViewForm::CSVMenuClick()
+bool TListViewForm::ChooseFormat(int kind)
 {
-    if (Runner->Running() || OpenList.FileName.empty()) return;
+    if (Runner->Running() || OpenList.FileName.empty()) return false;
     editors::TSelectFormatForm select(Modules, OpenList, this);
     select.SetListFolder(std::filesystem::path(OpenList.FileName).parent_path().string());
     select.SetActualSummLevel(OpenList.LevelCount() - View.ShownDepth);
-    select.SetFormatKind(1);
-    if (!select.Execute()) return;
+    select.SetFormatKind(kind);
+    return select.Execute();
+}
+
+void TListViewForm::CSVMenuClick()
+{
+    if (!ChooseFormat(1)) return;
     const QString target =
         AskForFile(true, "_CSVFormatFile", ProposedOutputPath(".CSV"), Tr("_CSVFiles") + " (*.CSV *.csv)");
     if (target.isEmpty()) return;
@@ -829,12 +834,7 @@ void TListViewForm::StartCsvOutput(const std::string &target)
 
 void TListViewForm::ExcelMenuClick()
 {
-    if (Runner->Running() || OpenList.FileName.empty()) return;
-    editors::TSelectFormatForm select(Modules, OpenList, this);
-    select.SetListFolder(std::filesystem::path(OpenList.FileName).parent_path().string());
-    select.SetActualSummLevel(OpenList.LevelCount() - View.ShownDepth);
-    select.SetFormatKind(2);
-    if (!select.Execute()) return;
+    if (!ChooseFormat(2)) return;
     const QString target =
         AskForFile(true, "_ExcelFormatFile", ProposedOutputPath(".XLSX"), Tr("_XLSXFiles") + " (*.XLSX *.xlsx)");
     if (target.isEmpty()) return;

@@ -167,6 +167,9 @@ public:
     // The View menu's descriptions of the list.
     void ViewListInfoMenuClick();
     void ConditionsMenuClick();
+    // The format selection of a kind (0 print, 1 CSV, 2 Excel); true when a
+    // format was chosen, which is then the current one. Not while an output runs.
+    bool ChooseFormat(int kind);
     // "_CSVFormatFile": choose a CSV format, then a file, then write it.
     void CSVMenuClick();
     // Writes the open list with the current format into target through the

@@ -51,12 +51,7 @@ QPrinter &TListViewForm::Printer()
 
 void TListViewForm::PrintMenuClick()
 {
-    if (Runner->Running() || OpenList.FileName.empty()) return;
-    editors::TSelectFormatForm select(Modules, OpenList, this);
-    select.SetListFolder(std::filesystem::path(OpenList.FileName).parent_path().string());
-    select.SetActualSummLevel(OpenList.LevelCount() - View.ShownDepth);
-    select.SetFormatKind(0);
-    if (!select.Execute()) return;
+    if (!ChooseFormat(0)) return;
     try {
         TPreviewPages pages(OpenList, Modules.ListFormat.Format);
         const pugi::xml_node format = pages.Job.FormatRoot();
@@ -100,12 +95,7 @@ void TListViewForm::StartPrint(const output::TPrintRange &range)
 
 void TListViewForm::PDFMenuClick()
 {
-    if (Runner->Running() || OpenList.FileName.empty()) return;
-    editors::TSelectFormatForm select(Modules, OpenList, this);
-    select.SetListFolder(std::filesystem::path(OpenList.FileName).parent_path().string());
-    select.SetActualSummLevel(OpenList.LevelCount() - View.ShownDepth);
-    select.SetFormatKind(0);
-    if (!select.Execute()) return;
+    if (!ChooseFormat(0)) return;
     try {
         TPreviewPages pages(OpenList, Modules.ListFormat.Format);
         TPDFControlForm dialog(pages.Pages.PageCount(), formats::SheetSize(pages.Job.FormatRoot()), pages.Render(), this);

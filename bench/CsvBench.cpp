@@ -7,6 +7,7 @@
 #include "document/DataModulesUnit.h"
 #include "document/OpenListUnit.h"
 #include "formats/ListFormatModuleUnit.h"
+#include "bench/BenchSupport.h"
 #include "platform/FileUnit.h"
 
 #include <sys/resource.h>
@@ -25,35 +26,10 @@
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
-
-double Seconds(TClock::time_point since) { return std::chrono::duration<double>(TClock::now() - since).count(); }
-
-struct TChild {
-    int Status = -1;
-    double Seconds = 0;
-    long PeakKilobytes = 0;
-};
-
-TChild RunChild(const std::vector<std::string> &arguments)
-{
-    std::vector<char *> argv;
-    for (const std::string &a : arguments) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    const auto start = TClock::now();
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    TChild child;
-    rusage usage{};
-    if (wait4(pid, &child.Status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
-    child.Seconds = Seconds(start);
-    child.PeakKilobytes = usage.ru_maxrss;
-    return child;
-}
+using bench::RunChild;
+using bench::Seconds;
+using bench::TChild;
+using bench::TClock;
 
 // The same number of bytes read and written through 1 MB buffers.
 double PlainCopySeconds(const std::string &from, const std::string &to)

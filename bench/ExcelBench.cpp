@@ -8,6 +8,7 @@
 #include "document/DataModulesUnit.h"
 #include "document/OpenListUnit.h"
 #include "formats/ListFormatModuleUnit.h"
+#include "bench/BenchSupport.h"
 #include "platform/FileUnit.h"
 
 #include <sys/resource.h>
@@ -25,38 +26,10 @@
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
-
-double Seconds(TClock::time_point since) { return std::chrono::duration<double>(TClock::now() - since).count(); }
-
-struct TChild {
-    int Status = -1;
-    double Seconds = 0;
-    double CpuSeconds = 0;   // user and system time: steadier than the wall time on a shared machine
-    long PeakKilobytes = 0;
-};
-
-TChild RunChild(const std::vector<std::string> &arguments)
-{
-    std::vector<char *> argv;
-    for (const std::string &a : arguments) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    const auto start = TClock::now();
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    TChild child;
-    rusage usage{};
-    if (wait4(pid, &child.Status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
-    child.Seconds = Seconds(start);
-    child.PeakKilobytes = usage.ru_maxrss;
-    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    child.CpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    return child;
-}
+using bench::RunChild;
+using bench::Seconds;
+using bench::TChild;
+using bench::TClock;
 
 // Counts `<c ` elements and inline strings of the sheet, streamed through unzip.
 struct TSheetCount {

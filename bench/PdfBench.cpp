@@ -19,6 +19,7 @@
 #include "formats/FormatGeometryUnit.h"
 #include "formats/ListFormatModuleUnit.h"
 #include "formats/PageLayoutUnit.h"
+#include "bench/BenchSupport.h"
 #include "platform/FileUnit.h"
 
 #include <QApplication>
@@ -44,41 +45,10 @@
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
-
-double Seconds(TClock::time_point since) { return std::chrono::duration<double>(TClock::now() - since).count(); }
-
-struct TChild {
-    int Status = -1;
-    double Seconds = 0;
-    long PeakKilobytes = 0;
-    bool Ok() const { return WIFEXITED(Status) && WEXITSTATUS(Status) == 0; }
-};
-
-TChild RunChild(const std::vector<std::string> &arguments, bool quiet = false)
-{
-    std::vector<char *> argv;
-    for (const std::string &a : arguments) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    std::fflush(stdout);   // else the child writes the buffered lines again
-    const auto start = TClock::now();
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        if (quiet) {
-            std::freopen("/dev/null", "w", stdout);
-            std::freopen("/dev/null", "w", stderr);
-        }
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    TChild child;
-    rusage usage{};
-    if (wait4(pid, &child.Status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
-    child.Seconds = Seconds(start);
-    child.PeakKilobytes = usage.ru_maxrss;
-    return child;
-}
+using bench::RunChild;
+using bench::Seconds;
+using bench::TChild;
+using bench::TClock;
 
 int PdfPages(const std::string &pdf)
 {
