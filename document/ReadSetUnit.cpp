@@ -7,35 +7,35 @@ namespace document {
 
 namespace {
 
-std::int64_t SpecSize(const TFieldSpec &spec)
+std::int64_t ShapeBytes(const TFieldShape &shape)
 {
-    return spec.Type == model::ftString ? std::int64_t(std::max(spec.Length, 0)) + 1
-                                        : model::FieldSize(model::TTarvilexField(spec.Type));
+    return shape.Type == model::ftString ? std::int64_t(std::max(shape.Length, 0)) + 1
+                                        : model::FieldSize(model::TTarvilexField(shape.Type));
 }
 
-std::int64_t SpecsSize(const std::vector<TFieldSpec> &specs)
+std::int64_t ShapesBytes(const std::vector<TFieldShape> &shapes)
 {
     std::int64_t size = 0;
-    for (const TFieldSpec &spec : specs) size += SpecSize(spec);
+    for (const TFieldShape &shape : shapes) size += ShapeBytes(shape);
     return size;
 }
 
-std::vector<TFieldSpec> SpecsOf(pugi::xml_node parent, const model::TListFieldsModule &fields)
+std::vector<TFieldShape> ShapesOf(pugi::xml_node parent, const model::TListFieldsModule &fields)
 {
-    std::vector<TFieldSpec> specs;
+    std::vector<TFieldShape> shapes;
     for (pugi::xml_node child : platform::ElementChildren(parent)) {
         const std::string id = platform::AttributeText(child, "id");
         const auto field = model::MakeListField(fields, id);
-        specs.push_back({id, field->FieldType, field->DeclaredLength});
+        shapes.push_back({id, field->FieldType, field->DeclaredLength});
     }
-    return specs;
+    return shapes;
 }
 
 template <typename TRecord>
-void AddFields(TRecord &record, const std::vector<TFieldSpec> &specs)
+void AddFields(TRecord &record, const std::vector<TFieldShape> &shapes)
 {
-    for (const TFieldSpec &spec : specs)
-        record.AddField(spec.Id, std::make_unique<model::TTarvilexField>(spec.Type, spec.Length));
+    for (const TFieldShape &shape : shapes)
+        record.AddField(shape.Id, std::make_unique<model::TTarvilexField>(shape.Type, shape.Length));
 }
 
 }  // namespace
@@ -43,12 +43,12 @@ void AddFields(TRecord &record, const std::vector<TFieldSpec> &specs)
 std::int64_t TRecordLayout::ItemLength() const
 {
     const std::int64_t counters = Detailed ? 0 : std::int64_t(SlotCount) * model::CounterSlotSize;
-    return counters + SpecsSize(Columns);
+    return counters + ShapesBytes(Columns);
 }
 
 std::int64_t TRecordLayout::EntryLength(int level) const
 {
-    return 8 + std::int64_t(SlotCount) * model::CounterSlotSize + SpecsSize(Levels.at(std::size_t(level)).Keys);
+    return 8 + std::int64_t(SlotCount) * model::CounterSlotSize + ShapesBytes(Levels.at(std::size_t(level)).Keys);
 }
 
 TRecordLayout ResolveRecordLayout(const pugi::xml_node &listType, const model::TListFieldsModule &fields, bool detailed,
@@ -57,9 +57,9 @@ TRecordLayout ResolveRecordLayout(const pugi::xml_node &listType, const model::T
     TRecordLayout layout;
     layout.Detailed = detailed;
     layout.SlotCount = slotCount;
-    layout.Columns = SpecsOf(listType.child("columns"), fields);
+    layout.Columns = ShapesOf(listType.child("columns"), fields);
     for (pugi::xml_node level : platform::ElementChildren(listType.child("controlbreaks")))
-        layout.Levels.push_back({SpecsOf(level, fields), 0, 0});
+        layout.Levels.push_back({ShapesOf(level, fields), 0, 0});
     return layout;
 }
 

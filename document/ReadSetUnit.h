@@ -19,7 +19,7 @@ class TListFieldsModule;
 
 namespace document {
 
-struct TFieldSpec {
+struct TFieldShape {
     std::string Id;
     std::uint8_t Type = 0;
     std::int32_t Length = 0;   // declared length of a string
@@ -29,13 +29,13 @@ struct TFieldSpec {
 // level (outermost first), its key fields and where its summary entries lie.
 struct TRecordLayout {
     struct TLevel {
-        std::vector<TFieldSpec> Keys;
+        std::vector<TFieldShape> Keys;
         std::int32_t Entries = 0;
         std::int64_t Position = 0;   // file offset of the level's first entry
     };
     bool Detailed = false;           // item records are data records, else collect records
     int SlotCount = 1;               // summarized zones + 1
-    std::vector<TFieldSpec> Columns;
+    std::vector<TFieldShape> Columns;
     std::vector<TLevel> Levels;
 
     // Bytes of one item record and of one summary entry of a level, without
