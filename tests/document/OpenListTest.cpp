@@ -26,6 +26,7 @@ protected:
     void SetUp() override
     {
         platform::SetProgramFolderForTesting(Folder.Path());
+        testsupport::KeepUserDataIn(Folder);
         dictionary::SetLanguageIndex(0);
         Modules = std::make_unique<document::TDataModules>();
         List = std::make_unique<document::TOpenList>(*Modules);

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -26,8 +25,7 @@ inline void UseAsProgramFolder(const TTempFolder &folder)
 {
     std::filesystem::copy_file(std::string(TARVILEX_SOURCE_DIR) + "/data/Language.XML", folder.File("Language.XML"));
     platform::SetProgramFolderForTesting(folder.Path());
-    // Widths remembered by one test never reach another.
-    ::setenv("XDG_DATA_HOME", folder.File("share").c_str(), 1);
+    KeepUserDataIn(folder);
 }
 
 }  // namespace testsupport

@@ -37,6 +37,8 @@ std::string ReadFile(const std::string &path)
     return platform::ReadWholeFile(path);
 }
 
+void KeepUserDataIn(const TTempFolder &folder) { ::setenv("XDG_DATA_HOME", folder.File("share").c_str(), 1); }
+
 namespace {
 
 // Every test program keeps per-user data (screen formats, format files) in a

@@ -20,6 +20,10 @@ private:
 };
 
 void WriteFile(const std::string &path, const std::string &bytes);
+
+// Per-user data (screen formats, format files) in the folder: what one test
+// remembers never reaches another in the same program.
+void KeepUserDataIn(const TTempFolder &folder);
 std::string ReadFile(const std::string &path);
 
 }  // namespace testsupport
