@@ -2,10 +2,10 @@
 // and no standard input, as an unattended caller starts it.
 #include "platform/FileUnit.h"
 #include "tests/document/ListFixtures.h"
+#include "tests/output/OutputTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -56,15 +56,8 @@ protected:
     TRun Run(const std::string &jobText)
     {
         testsupport::WriteFile(JobPath, jobText);
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
-        process.setProcessEnvironment(environment);
-        process.setStandardInputFile(QProcess::nullDevice());
-        process.start(QString(TARVILEX_BIN_DIR) + "/TarvilexViewer", {QString::fromStdString(JobPath)});
-        EXPECT_TRUE(process.waitForFinished(60000)) << "the job did not end";
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                process.readAllStandardError().toStdString()};
+        const outputtest::TProgramRun run = outputtest::RunJob(JobPath, 60000);
+        return {run.ExitCode, run.Errors};
     }
 
     std::string Job(const std::string &content, const std::string &rootAttributes = "") const

@@ -6,12 +6,12 @@
 #include "platform/CodePageUnit.h"
 #include "platform/FileUnit.h"
 #include "platform/XmlDocumentUnit.h"
+#include "tests/output/OutputTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkbookReadBack.h"
 #include "tools/SampleListUnit.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -95,15 +95,9 @@ protected:
     int Run(const std::string &jobText)
     {
         testsupport::WriteFile(JobPath, jobText);
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
-        process.setProcessEnvironment(environment);
-        process.setStandardInputFile(QProcess::nullDevice());
-        process.start(QString(TARVILEX_BIN_DIR) + "/TarvilexViewer", {QString::fromStdString(JobPath)});
-        EXPECT_TRUE(process.waitForFinished(120000)) << "the job did not end";
-        Errors = process.readAllStandardError().toStdString();
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        const outputtest::TProgramRun run = outputtest::RunJob(JobPath);
+        Errors = run.Errors;
+        return run.ExitCode;
     }
 
     int Argc = 0;

@@ -10,12 +10,52 @@
 #include "tests/document/ListFixtures.h"
 #include "tests/support/TestSupport.h"
 
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 namespace outputtest {
+
+struct TProgramRun {
+    int ExitCode = -1;   // -1 when the program did not end normally
+    std::string Output, Errors;
+    std::string Text() const { return Output + Errors; }
+};
+
+// A program run as an unattended caller starts one: no display, no
+// standard input.
+inline TProgramRun RunProgram(const QString &program, const QStringList &arguments, int timeoutMs = 120000)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(timeoutMs)) << program.toStdString() << " did not end";
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
+}
+
+// The built program on a job file.
+inline TProgramRun RunJob(const std::string &jobPath, int timeoutMs = 120000)
+{
+    return RunProgram(QString(TARVILEX_BIN_DIR) + "/TarvilexViewer", {QString::fromStdString(jobPath)}, timeoutMs);
+}
+
+// Pages are drawn with Qt Gui: one application for the test program.
+inline void EnsureGuiApplication()
+{
+    static int argc = 1;
+    static char name[] = "tests_output";
+    static char *argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+}
 
 // A `listformat` document with the given root attributes and `page` content.
 inline std::string FormatText(const std::string &attributes, const std::string &bands)

@@ -51,10 +51,8 @@ std::string PrintFormat(const std::string &orientation = "landscape")
 // The text of each page of a PDF file.
 std::vector<std::string> PdfPages(const std::string &file)
 {
-    QProcess process;
-    process.start("pdftotext", {"-layout", QString::fromStdString(file), "-"});
-    EXPECT_TRUE(process.waitForFinished(30000));
-    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    const QString text = QString::fromStdString(
+        outputtest::RunProgram("pdftotext", {"-layout", QString::fromStdString(file), "-"}, 30000).Output);
     std::vector<std::string> pages;
     for (const QString &page : text.split('\f')) pages.push_back(page.toStdString());
     if (!pages.empty() && pages.back().find_first_not_of(" \n") == std::string::npos) pages.pop_back();
@@ -63,10 +61,7 @@ std::vector<std::string> PdfPages(const std::string &file)
 
 std::string PdfInfo(const std::string &file)
 {
-    QProcess process;
-    process.start("pdfinfo", {QString::fromStdString(file)});
-    EXPECT_TRUE(process.waitForFinished(30000));
-    return process.readAllStandardOutput().toStdString();
+    return outputtest::RunProgram("pdfinfo", {QString::fromStdString(file)}, 30000).Output;
 }
 
 // "Oldal: n/m" of each page, as its footer prints it.
@@ -97,10 +92,7 @@ class PageOutput : public outputtest::TOutputFixture {
 protected:
     void SetUp() override
     {
-        static int argc = 1;
-        static char name[] = "tests_output";
-        static char *argv[] = {name, nullptr};
-        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+        outputtest::EnsureGuiApplication();
         TOutputFixture::SetUp();
     }
 };

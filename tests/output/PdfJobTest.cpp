@@ -7,7 +7,6 @@
 #include "tests/output/OutputTestSupport.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -16,19 +15,6 @@
 #include <vector>
 
 namespace {
-
-std::string RunProgram(const QString &program, const QStringList &arguments, int *exitCode = nullptr)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
-    process.setProcessEnvironment(environment);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString() << " did not end";
-    if (exitCode) *exitCode = process.exitCode();
-    return process.readAllStandardOutput().toStdString() + process.readAllStandardError().toStdString();
-}
 
 // The first visible leaf cell of a band: the one whose value a page shows
 // first for each of its rows.
@@ -52,10 +38,7 @@ class PdfJob : public outputtest::TOutputFixture {
 protected:
     void SetUp() override
     {
-        static int argc = 1;
-        static char name[] = "tests_output";
-        static char *argv[] = {name, nullptr};
-        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+        outputtest::EnsureGuiApplication();
         TOutputFixture::SetUp();
     }
 
@@ -84,11 +67,10 @@ protected:
                                             "<f formatfilename=\"p\">" + formatText + "</f></formats></outerposting>"
                                             "<generate type=\"normal\" format=\"p\" filename=\"" + pdf + "\"/>"
                                             "</generatepdfcsvexcel>");
-        int exitCode = -1;
-        const std::string errors = RunProgram(QString(TARVILEX_BIN_DIR) + "/TarvilexViewer", {QString::fromStdString(jobFile)}, &exitCode);
-        ASSERT_EQ(exitCode, 0) << what << ": " << errors;
+        const outputtest::TProgramRun run = outputtest::RunJob(jobFile);
+        ASSERT_EQ(run.ExitCode, 0) << what << ": " << run.Text();
 
-        const std::string info = RunProgram("pdfinfo", {QString::fromStdString(pdf)});
+        const std::string info = outputtest::RunProgram("pdfinfo", {QString::fromStdString(pdf)}).Text();
         std::smatch m;
         ASSERT_TRUE(std::regex_search(info, m, std::regex("Pages: +([0-9]+)"))) << info;
         EXPECT_EQ(std::stoi(m[1]), pages.PageCount()) << what;
@@ -99,7 +81,7 @@ protected:
         const QSize sheet = formats::SheetSize(job.FormatRoot());
         EXPECT_NEAR(std::max(std::stod(m[1]), std::stod(m[2])), std::max(sheet.width(), sheet.height()) * 72 / 254.0, 1.0) << what;
 
-        const QString text = QString::fromUtf8(RunProgram("pdftotext", {"-layout", QString::fromStdString(pdf), "-"}));
+        const QString text = QString::fromStdString(outputtest::RunProgram("pdftotext", {"-layout", QString::fromStdString(pdf), "-"}).Text());
         const QStringList pageTexts = text.split('\f');
         const pugi::xml_node page = job.FormatRoot().child("page");
         const std::vector<std::string> itemCells = LeafNames(page.child("item"));
@@ -156,9 +138,8 @@ TEST_F(PdfJob, AListWithoutRecordsWritesNoPdfAndTheJobGoesOn)
                                     "/samples/Empty.TarvilexList\" outerposting=\"true\"><outerposting><formats>" + format +
                                         "</formats></outerposting><generate type=\"normal\" format=\"p\" filename=\"" + pdf +
                                         "\"/><generate type=\"csv\" format=\"c\" filename=\"" + csv + "\"/></generatepdfcsvexcel>");
-    int exitCode = -1;
-    const std::string errors = RunProgram(QString(TARVILEX_BIN_DIR) + "/TarvilexViewer", {QString::fromStdString(jobFile)}, &exitCode);
-    EXPECT_EQ(exitCode, 0) << errors;
+    const outputtest::TProgramRun run = outputtest::RunJob(jobFile);
+    EXPECT_EQ(run.ExitCode, 0) << run.Text();
     EXPECT_FALSE(platform::FileExists(pdf));
     EXPECT_TRUE(platform::FileExists(csv));
     const std::string log = testsupport::ReadFile(TARVILEX_BIN_DIR "/TarvilexViewer.LOG");
