@@ -140,14 +140,7 @@ void TPrintPreviewForm::DrawPage()
     Shown = QImage(width, height, QImage::Format_RGB32);
     Shown.fill(ScrollBox1->palette().color(QPalette::Dark));
     QPainter painter(&Shown);
-    painter.setPen(Qt::black);
-    for (int i = 0; i < 5; ++i) {
-        painter.drawLine(width - 1 - i, 5, width - 1 - i, height - 1);
-        painter.drawLine(5, height - 1 - i, width - 1, height - 1 - i);
-    }
-    const QRect page(0, 0, width - 5, height - 5);
-    painter.fillRect(page, Qt::white);
-    painter.drawRect(page.adjusted(0, 0, -1, -1));
+    const QRect page = formats::DrawPreviewSheet(painter, width, height);
     if (Render && PageCount > 0) {
         Picture = Render(Page);
         painter.setRenderHint(QPainter::Antialiasing);

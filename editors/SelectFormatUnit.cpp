@@ -375,15 +375,8 @@ void TSelectFormatForm::DrawPagePreview()
     QPixmap picture(width, height);
     picture.fill(ScrollBox1->palette().color(QPalette::Window));
     QPainter painter(&picture);
-    painter.setPen(Qt::black);
-    for (int i = 0; i < 5; ++i) {
-        painter.drawLine(width - 1 - i, 5, width - 1 - i, height - 1);
-        painter.drawLine(5, height - 1 - i, width - 1, height - 1 - i);
-    }
-    const QRect page(0, 0, width - 5, height - 5);
+    const QRect page = formats::DrawPreviewSheet(painter, width, height);
     if (!page.isEmpty()) {
-        painter.fillRect(page, Qt::white);
-        painter.drawRect(page.adjusted(0, 0, -1, -1));
         // The sample page marks where each band lies in the format drawn, so
         // it draws the row's own copy, never the module's document.
         try {

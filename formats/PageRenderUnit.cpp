@@ -458,4 +458,19 @@ void PlayPagePicture(QPainter &canvas, const QPicture &picture, const QRectF &ta
     canvas.restore();
 }
 
+QRect DrawPreviewSheet(QPainter &painter, int width, int height)
+{
+    painter.setPen(Qt::black);
+    for (int i = 0; i < 5; ++i) {
+        painter.drawLine(width - 1 - i, 5, width - 1 - i, height - 1);
+        painter.drawLine(5, height - 1 - i, width - 1, height - 1 - i);
+    }
+    const QRect sheet(0, 0, width - 5, height - 5);
+    if (!sheet.isEmpty()) {
+        painter.fillRect(sheet, Qt::white);
+        painter.drawRect(sheet.adjusted(0, 0, -1, -1));
+    }
+    return sheet;
+}
+
 }  // namespace formats

@@ -102,4 +102,8 @@ QSize SheetSize(pugi::xml_node format);
 // device it is played on; that is undone here, so that only target decides.
 void PlayPagePicture(QPainter &canvas, const QPicture &picture, const QRectF &target);
 
+// A white sheet with a 5-pixel shadow to its right and below, filling
+// width x height pixels of a preview; returns the sheet's rectangle.
+QRect DrawPreviewSheet(QPainter &painter, int width, int height);
+
 }  // namespace formats
