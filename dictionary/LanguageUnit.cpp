@@ -143,12 +143,27 @@ std::string ReplaceDecimalPoint(std::string text, char decimal)
     return text;
 }
 
-std::string Pattern(std::string_view key, const char *fallback, int language)
+// Writers format a date on every row: each thread keeps the patterns it was
+// last given, for as long as the dictionary stays the same.
+const std::string &Pattern(std::string_view key, const char *fallback, int language)
 {
-    std::string pattern = Translate(key, language);
+    struct TKept {
+        unsigned Generation = 0;
+        int Language = -1;
+        std::string Key, Text;
+    };
+    thread_local std::array<TKept, 4> kept;
+    thread_local std::size_t next = 0;
+    const unsigned generation = DictionaryGeneration.load();
+    for (const TKept &pattern : kept)
+        if (pattern.Generation == generation && pattern.Language == language && pattern.Key == key) return pattern.Text;
+    std::string text = Translate(key, language);
     // Untranslated, the key itself would be read as pattern letters.
-    if (pattern.empty() || pattern.front() == '_') return fallback;
-    return pattern;
+    if (text.empty() || text.front() == '_') text = fallback;
+    TKept &slot = kept[next];
+    next = (next + 1) % kept.size();
+    slot = {generation, language, std::string(key), std::move(text)};
+    return slot.Text;
 }
 
 int DigitsAt(std::string_view text, std::size_t first, std::size_t count)

@@ -24,19 +24,18 @@ namespace output {
 namespace {
 
 // CSV lines, encoded in the system code page with CR LF, collected in Out.
+// Each field is encoded straight into Out: there is no line to copy.
 class TCsvSink {
 public:
-    explicit TCsvSink(const std::string &separator) : Separator(separator) {}
+    explicit TCsvSink(const std::string &separator)
+        : Page(platform::SystemCodePage()), Separator(Page.Encode(separator))
+    {
+    }
 
     void BeginLine(TLine, int) {}
-    void Field(const TBandCell &, std::string_view text, bool) { Line += text; }
-    void Next() { Line += Separator; }
-    void EndLine()
-    {
-        platform::SystemCodePage().AppendEncoded(Out, Line);
-        Out += "\r\n";
-        Line.clear();
-    }
+    void Field(const TBandCell &, std::string_view text, bool) { Page.AppendEncoded(Out, text); }
+    void Next() { Out += Separator; }
+    void EndLine() { Out += "\r\n"; }
     void ItemsBegin(int, std::int64_t) {}
     void SubtotalBegin(int) {}
     void SubtotalEnd(int) {}
@@ -50,8 +49,8 @@ public:
     std::string Out;
 
 private:
-    const std::string &Separator;
-    std::string Line;
+    const platform::TCodePage &Page;
+    const std::string Separator;
 };
 
 // The walk into a CSV sink, reading rows through one read set.

@@ -1,6 +1,7 @@
 #include "platform/StreamUnit.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -9,16 +10,30 @@
 
 namespace platform {
 
+namespace {
+
+// One load on a little-endian machine; byte by byte elsewhere.
+template <typename T>
+T LittleEndian(const std::uint8_t *p)
+{
+    T bits = 0;
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(&bits, p, sizeof bits);
+    else
+        for (int i = int(sizeof bits) - 1; i >= 0; --i) bits = T(bits << 8 | p[i]);
+    return bits;
+}
+
+}  // namespace
+
 std::int32_t ReadLE32(const std::uint8_t *p)
 {
-    return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
-                                     std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24);
+    return static_cast<std::int32_t>(LittleEndian<std::uint32_t>(p));
 }
 
 double ReadLEDouble(const std::uint8_t *p)
 {
-    std::uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i) bits = bits << 8 | p[i];
+    const auto bits = LittleEndian<std::uint64_t>(p);
     double value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
