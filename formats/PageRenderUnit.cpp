@@ -9,10 +9,13 @@
 
 #include <QColor>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
 #include <QPen>
+#include <QPaintEngine>
 #include <QPoint>
+#include <QRawFont>
 #include <QRect>
 
 #include <map>
@@ -211,6 +214,92 @@ void DrawFrame(QPainter &canvas, const TElementPaint &p, const QRect &r)
     if (p.RightFrame) canvas.drawLine(rt, t, rt, b);
 }
 
+// A font's glyphs with their advances, for texts laid out without shaping.
+struct TGlyphFont {
+    QRawFont Raw;
+    quint32 Ellipsis = 0;
+    qreal EllipsisAdvance = 0, Ascent = 0, Descent = 0;
+};
+
+const TGlyphFont &CachedGlyphFont(const QFont &font, const QString &fontKey)
+{
+    thread_local QHash<QString, TGlyphFont> fonts;
+    if (fonts.size() > 256) fonts.clear();
+    auto found = fonts.constFind(fontKey);
+    if (found == fonts.constEnd()) {
+        TGlyphFont glyphs;
+        glyphs.Raw = QRawFont::fromFont(font);
+        if (glyphs.Raw.isValid()) {
+            const QList<quint32> ellipsis = glyphs.Raw.glyphIndexesForString(QString(QChar(0x2026)));
+            if (ellipsis.size() == 1 && ellipsis[0] != 0) {
+                glyphs.Ellipsis = ellipsis[0];
+                glyphs.EllipsisAdvance = glyphs.Raw.advancesForGlyphIndexes(ellipsis).value(0).x();
+            }
+            const QFontMetricsF metrics(font);
+            glyphs.Ascent = metrics.ascent();
+            glyphs.Descent = metrics.descent();
+        }
+        found = fonts.insert(fontKey, glyphs);
+    }
+    return *found;
+}
+
+// The PDF engine shapes every text it is given, most of the time of a page.
+// Cell texts are single lines of Latin or Central European letters, which
+// need no shaping: their glyphs are placed from the font's own advances and
+// cut with an ellipsis the same way. False when the font lacks a glyph of the
+// text; the caller then draws it the general way, with fallback fonts.
+bool DrawGlyphs(QPainter &canvas, const TElementPaint &p, const QRect &box, const QString &text)
+{
+    const TGlyphFont &font = CachedGlyphFont(p.QtFont, p.FontKey);
+    if (!font.Raw.isValid() || font.Ellipsis == 0) return false;
+    QList<quint32> glyphs = font.Raw.glyphIndexesForString(text);
+    if (glyphs.size() != text.size() || glyphs.contains(0u)) return false;
+    const QList<QPointF> advances = font.Raw.advancesForGlyphIndexes(glyphs);
+    qreal width = 0;
+    for (const QPointF &advance : advances) width += advance.x();
+    qsizetype count = glyphs.size();
+    if (width > box.width()) {
+        width = font.EllipsisAdvance;
+        count = 0;
+        while (count < advances.size() && width + advances[count].x() <= box.width()) width += advances[count++].x();
+        glyphs.resize(count + 1);
+        glyphs[count++] = font.Ellipsis;
+    }
+    QList<QPointF> positions(count);
+    qreal x = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        positions[i] = QPointF(x, 0);
+        if (i < advances.size()) x += advances[i].x();
+    }
+    qreal left = box.left();
+    if (p.Alignment & Qt::AlignRight)
+        left += box.width() - width;
+    else if (p.Alignment & Qt::AlignHCenter)
+        left += (box.width() - width) / 2;
+    const qreal height = font.Ascent + font.Descent;
+    qreal baseline = box.top() + font.Ascent;
+    if (p.Alignment & Qt::AlignBottom)
+        baseline = box.top() + box.height() - font.Descent;
+    else if (p.Alignment & Qt::AlignVCenter)
+        baseline = box.top() + (box.height() - height) / 2 + font.Ascent;
+    QGlyphRun run;
+    run.setRawFont(font.Raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    run.setUnderline(p.QtFont.underline());
+    run.setStrikeOut(p.QtFont.strikeOut());
+    // A text taller than its box is clipped, as drawText would.
+    const bool clip = height > box.height();
+    if (clip) {
+        canvas.save();
+        canvas.setClipRect(box, Qt::IntersectClip);
+    }
+    canvas.drawGlyphRun(QPointF(left, baseline), run);
+    if (clip) canvas.restore();
+    return true;
+}
+
 void DrawText(QPainter &canvas, const TElementPaint &p, const QRect &r, const TSources &in)
 {
     const std::string filled = TextOf(p, in);
@@ -220,14 +309,17 @@ void DrawText(QPainter &canvas, const TElementPaint &p, const QRect &r, const TS
     if (box.width() <= 0 || box.height() <= 0) return;
     const QFont &qfont = p.QtFont;
     const QString text = QString::fromStdString(FirstCharacters(" " + filled + " ", MaxTextLength));
+    const QPen pen(ColorOf(p.Font.Color));
+    if (canvas.pen() != pen) canvas.setPen(pen);
+    // Page pictures keep texts as texts, for the preview and the metafile.
+    if (canvas.paintEngine() && canvas.paintEngine()->type() == QPaintEngine::Pdf && DrawGlyphs(canvas, p, box, text))
+        return;
     const QString shown = FitsIn(qfont, p.FontKey, text, box.width())
                               ? text
                               : QFontMetricsF(qfont).elidedText(text, Qt::ElideRight, box.width());
     // A page changes font and colour seldom; setting them anew for every
     // cell would make the output repeat them for every text.
     if (canvas.font() != qfont) canvas.setFont(qfont);
-    const QPen pen(ColorOf(p.Font.Color));
-    if (canvas.pen() != pen) canvas.setPen(pen);
     // Outside the box the text is clipped, as a single line drawn into a cell is.
     canvas.drawText(box, p.Alignment, shown);
 }

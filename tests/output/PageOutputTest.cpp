@@ -12,8 +12,11 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -213,4 +216,33 @@ TEST_F(PageOutput, PdfOnTheRunnerLeavesNoFileWhenStoppedOrEmpty)
     EXPECT_FALSE(platform::FileExists(target));
     for (const auto &entry : std::filesystem::directory_iterator(Folder.Path()))
         EXPECT_EQ(entry.path().filename().string().find(".calls.pdf"), std::string::npos) << entry.path();
+}
+
+// The PDF places cell texts from the font's own glyph advances: a text too
+// wide for its cell is cut with an ellipsis, and a text with a letter the
+// font lacks is still written whole, through the general text drawing.
+TEST_F(PageOutput, PdfCellTextsAreCutToTheirCellOrWrittenWhole)
+{
+    Open({}, {{{"Pénzügy", "2019876", "60", "1"}, {0, 60, 60, 1, 1, 1, 0}},
+              {{"Pénzügy", "2", "60", "2"}, {0, 60, 60, 1, 2, 2, 0}}});
+    pugi::xml_document format;
+    ASSERT_TRUE(format.load_string(PrintFormat().c_str()));
+    format.child("listformat").child("page").child("header").child("EXTENSION").attribute("fixtext") = "Mellék ★|Extension ★";
+    format.child("listformat").child("page").child("item").child("EXTENSION").attribute("width") = "120";
+    std::ostringstream xml;
+    format.save(xml);
+    const std::string file = Folder.File("cut.pdf");
+    const std::atomic<bool> never{false};
+    ASSERT_TRUE(output::WritePdfFile(file, *Job(xml.str()), 1, INT_MAX, {}, never));
+    const std::vector<std::string> pages = PdfPages(file);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NE(pages[0].find("Extension ★"), std::string::npos) << pages[0];
+    // The group header's wide cell shows the whole number, the 12 mm item
+    // cell its first digits and an ellipsis.
+    std::smatch row;
+    ASSERT_TRUE(std::regex_search(pages[0], row, std::regex("\\n\\s*(\\d+)…\\s+1,00"))) << pages[0];
+    EXPECT_LT(row[1].length(), 7) << pages[0];
+    EXPECT_EQ(std::string("2019876").rfind(row[1].str(), 0), 0u) << pages[0];
+    EXPECT_NE(pages[0].find("2019876"), std::string::npos) << pages[0];
+    EXPECT_TRUE(std::regex_search(pages[1], std::regex("\\n\\s*2\\s+2,00"))) << pages[1];   // a short one stays whole
 }
