@@ -259,19 +259,31 @@ bool DrawGlyphs(QPainter &canvas, const TElementPaint &p, const QRect &box, cons
     qreal width = 0;
     for (const QPointF &advance : advances) width += advance.x();
     qsizetype count = glyphs.size();
-    if (width > box.width()) {
+    const bool cut = width > box.width();
+    if (cut) {
         width = font.EllipsisAdvance;
         count = 0;
         while (count < advances.size() && width + advances[count].x() <= box.width()) width += advances[count++].x();
         glyphs.resize(count + 1);
         glyphs[count++] = font.Ellipsis;
     }
-    QList<QPointF> positions(count);
+    // Blanks only move the next glyph: the PDF gets no glyph for them, a
+    // reader sees the gap (every cell text is framed by two). A line under
+    // or through the text runs under its blanks too, so they stay there.
+    const bool keepBlanks = p.QtFont.underline() || p.QtFont.strikeOut();
+    QList<quint32> shown;
+    QList<QPointF> positions;
+    shown.reserve(count);
+    positions.reserve(count);
     qreal x = 0;
     for (qsizetype i = 0; i < count; ++i) {
-        positions[i] = QPointF(x, 0);
+        if (keepBlanks || (cut && i == count - 1) || text[i] != u' ') {
+            shown.append(glyphs[i]);
+            positions.append(QPointF(x, 0));
+        }
         if (i < advances.size()) x += advances[i].x();
     }
+    if (shown.isEmpty()) return true;
     qreal left = box.left();
     if (p.Alignment & Qt::AlignRight)
         left += box.width() - width;
@@ -285,7 +297,7 @@ bool DrawGlyphs(QPainter &canvas, const TElementPaint &p, const QRect &box, cons
         baseline = box.top() + (box.height() - height) / 2 + font.Ascent;
     QGlyphRun run;
     run.setRawFont(font.Raw);
-    run.setGlyphIndexes(glyphs);
+    run.setGlyphIndexes(shown);
     run.setPositions(positions);
     run.setUnderline(p.QtFont.underline());
     run.setStrikeOut(p.QtFont.strikeOut());
