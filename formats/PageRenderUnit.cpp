@@ -27,12 +27,15 @@ namespace formats {
 
 namespace {
 
+class TGlyphBatch;
+
 // What a drawing reads besides the element tree; all borrowed.
 struct TSources {
     pugi::xml_node Format;
     const TPageContext &Context;
     const TValueProviders &Providers;
     TPaintCache *Cache = nullptr;
+    TGlyphBatch *Batch = nullptr;   // texts of a band of a PDF page, written together
 };
 
 constexpr std::size_t MaxTextLength = 255;   // characters drawn of a cell, the two spaces included
@@ -244,12 +247,57 @@ const TGlyphFont &CachedGlyphFont(const QFont &font, const QString &fontKey)
     return *found;
 }
 
+// The cell texts of a band, gathered by font and colour: the PDF engine
+// writes a text object, its font and its colour for every text it is given,
+// so a page written text by text would repeat them a few hundred times.
+// Whatever may cover a text (a background, a picture) is drawn only after the
+// texts before it are written.
+class TGlyphBatch {
+public:
+    void Add(const QRawFont &font, const QColor &color, const QList<quint32> &glyphs,
+             const QList<QPointF> &positions, QPointF origin)
+    {
+        TRun &run = Runs[{font.familyName(), font.styleName(), font.pixelSize(), color.rgba()}];
+        run.Font = font;
+        run.Color = color;
+        run.Glyphs.append(glyphs);
+        for (const QPointF &position : positions) run.Positions.append(position + origin);
+    }
+
+    void WriteOut(QPainter &canvas)
+    {
+        for (const auto &[key, run] : Runs) {
+            canvas.setPen(run.Color);
+            QGlyphRun glyphs;
+            glyphs.setRawFont(run.Font);
+            glyphs.setGlyphIndexes(run.Glyphs);
+            glyphs.setPositions(run.Positions);
+            canvas.drawGlyphRun(QPointF(0, 0), glyphs);
+        }
+        Runs.clear();
+    }
+
+private:
+    struct TRun {
+        QRawFont Font;
+        QColor Color;
+        QList<quint32> Glyphs;
+        QList<QPointF> Positions;
+    };
+    std::map<std::tuple<QString, QString, qreal, QRgb>, TRun> Runs;
+};
+
+void WriteOutTexts(QPainter &canvas, const TSources &in)
+{
+    if (in.Batch) in.Batch->WriteOut(canvas);
+}
+
 // The PDF engine shapes every text it is given, most of the time of a page.
 // Cell texts are single lines of Latin or Central European letters, which
 // need no shaping: their glyphs are placed from the font's own advances and
 // cut with an ellipsis the same way. False when the font lacks a glyph of the
 // text; the caller then draws it the general way, with fallback fonts.
-bool DrawGlyphs(QPainter &canvas, const TElementPaint &p, const QRect &box, const QString &text)
+bool DrawGlyphs(QPainter &canvas, const TElementPaint &p, const QRect &box, const QString &text, const TSources &in)
 {
     const TGlyphFont &font = CachedGlyphFont(p.QtFont, p.FontKey);
     if (!font.Raw.isValid() || font.Ellipsis == 0) return false;
@@ -295,14 +343,20 @@ bool DrawGlyphs(QPainter &canvas, const TElementPaint &p, const QRect &box, cons
         baseline = box.top() + box.height() - font.Descent;
     else if (p.Alignment & Qt::AlignVCenter)
         baseline = box.top() + (box.height() - height) / 2 + font.Ascent;
+    // A text taller than its box is clipped, as drawText would.
+    const bool clip = height > box.height();
+    // A line under or through a text spans that text alone.
+    if (in.Batch && !clip && !keepBlanks) {
+        in.Batch->Add(font.Raw, canvas.pen().color(), shown, positions, QPointF(left, baseline));
+        return true;
+    }
+    WriteOutTexts(canvas, in);
     QGlyphRun run;
     run.setRawFont(font.Raw);
     run.setGlyphIndexes(shown);
     run.setPositions(positions);
     run.setUnderline(p.QtFont.underline());
     run.setStrikeOut(p.QtFont.strikeOut());
-    // A text taller than its box is clipped, as drawText would.
-    const bool clip = height > box.height();
     if (clip) {
         canvas.save();
         canvas.setClipRect(box, Qt::IntersectClip);
@@ -324,8 +378,9 @@ void DrawText(QPainter &canvas, const TElementPaint &p, const QRect &r, const TS
     const QPen pen(ColorOf(p.Font.Color));
     if (canvas.pen() != pen) canvas.setPen(pen);
     // Page pictures keep texts as texts, for the preview and the metafile.
-    if (canvas.paintEngine() && canvas.paintEngine()->type() == QPaintEngine::Pdf && DrawGlyphs(canvas, p, box, text))
+    if (canvas.paintEngine() && canvas.paintEngine()->type() == QPaintEngine::Pdf && DrawGlyphs(canvas, p, box, text, in))
         return;
+    WriteOutTexts(canvas, in);
     const QString shown = FitsIn(qfont, p.FontKey, text, box.width())
                               ? text
                               : QFontMetricsF(qfont).elidedText(text, Qt::ElideRight, box.width());
@@ -347,7 +402,10 @@ void Draw(QPainter &canvas, int x, int y, pugi::xml_node element, bool ignoreTop
     const int top = y + (ignoreTop ? 0 : p.Top);
     const QRect r(left, top, p.Width, p.Height);
     if (!p.IsPage) {
-        if (p.Background) canvas.fillRect(r, p.Brush);
+        if (p.Background) {
+            WriteOutTexts(canvas, in);
+            canvas.fillRect(r, p.Brush);
+        }
         DrawFrame(canvas, p, r);
         DrawText(canvas, p, r, in);
     }
@@ -448,20 +506,27 @@ void DrawPage(QPainter &canvas, pugi::xml_node format, const TPagination &pages,
     TPageContext page = context;
     page.PageNumber = n;
     page.PageCount = std::to_string(pages.PageCount());
-    const TSources in{format, page, providers, cache};
+    const bool pdf = canvas.paintEngine() && canvas.paintEngine()->type() == QPaintEngine::Pdf;
+    TGlyphBatch batch;
+    const TSources in{format, page, providers, cache, pdf ? &batch : nullptr};
     PrepareCanvas(canvas);
 
     DrawBandAtPage(canvas, format, "pageheader", in);
+    WriteOutTexts(canvas, in);
     DrawLogo(canvas, format);
     const bool header1 = n == 1 || !FirstPageOnly(format);
     if (header1) DrawBandAtPage(canvas, format, "pageheader1", in);
+    WriteOutTexts(canvas, in);
     DrawBandAtPage(canvas, format, "pagefooter", in);
+    WriteOutTexts(canvas, in);
 
     const QPoint origin = PageOrigin(format);
     const int x = origin.x();
     int y = origin.y() + BandHeight(format, "pageheader") + (header1 ? BandHeight(format, "pageheader1") : 0);
+    // Texts are written band by band, so they read in the order of the page.
     const auto draw = [&](const std::string &band, int height) {
         Draw(canvas, x, y, Band(format, band), true, in);
+        WriteOutTexts(canvas, in);
         y += height;
     };
     const auto readGroup = [&](const TPlanEntry &e) {
