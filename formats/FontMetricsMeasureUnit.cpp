@@ -83,6 +83,11 @@ QFont PageFont(const TTextFont &font)
     QFont f = StyledFont(font);
     const int cellHeight = FontCellHeight(font.Size);
     f.setPixelSize(std::max(1, int(std::lround(cellHeight / CellHeightPerEm(f)))));
+    // PDF pages place glyphs by their own advances: with design metrics and
+    // without kerning the measure, the preview and the printer lay a text out
+    // the same way, whatever the resolution.
+    f.setKerning(false);
+    f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }
 

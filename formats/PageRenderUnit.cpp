@@ -79,21 +79,6 @@ std::string FirstCharacters(const std::string &utf8, std::size_t count)
 }
 
 // The value an element's text is made from, by its `fieldid`.
-// Whether the text fits the width without cutting. Pages repeat the same
-// few texts (zeros, durations, "XXX", band labels), so widths are kept per
-// thread: laying a text out once to measure it and again to draw it would
-// double the cost of a page. The cache is emptied when it grows past a few
-// thousand texts, so memory stays flat however many pages are drawn.
-bool FitsIn(const QFont &font, const QString &fontKey, const QString &text, int width)
-{
-    thread_local QHash<QString, qreal> widths;
-    if (widths.size() > 8192) widths.clear();
-    const QString key = fontKey + text;
-    auto found = widths.constFind(key);
-    if (found == widths.constEnd()) found = widths.insert(key, QFontMetricsF(font).horizontalAdvance(text));
-    return *found <= width;
-}
-
 // Making a page font measures it; a page uses a handful of fonts, kept per
 // thread by their attributes.
 const QFont &CachedPageFont(const TTextFont &font)
@@ -119,7 +104,7 @@ struct TElementPaint {
     int Alignment = 0;   // Qt flags
     TCellFont Font;
     QFont QtFont;                   // the page font of Font
-    QString FontKey;                // names QtFont in the width cache
+    QString FontKey;                // names QtFont in the glyph font cache
     std::string FieldId, FixText;   // the fixed text in the current language
     TCellSource Source;             // where a data cell's value comes from
 };
@@ -292,51 +277,69 @@ void WriteOutTexts(QPainter &canvas, const TSources &in)
     if (in.Batch) in.Batch->WriteOut(canvas);
 }
 
-// The PDF engine shapes every text it is given, most of the time of a page.
-// Cell texts are single lines of Latin or Central European letters, which
-// need no shaping: their glyphs are placed from the font's own advances and
-// cut with an ellipsis the same way. False when the font lacks a glyph of the
-// text; the caller then draws it the general way, with fallback fonts.
-bool DrawGlyphs(QPainter &canvas, const TElementPaint &p, const QRect &box, const QString &text, const TSources &in)
+// A cell text on its one line: the glyphs of the characters kept, the
+// ellipsis after them when the text was cut, and their advances. Cell texts
+// are Latin or Central European letters, which need no shaping, so they are
+// laid out from the font's own advances: the same on every target, and
+// without the shaping that takes most of the time of a PDF page. Not valid
+// when the font lacks a letter of the text.
+struct TLaidText {
+    bool Valid = false, Cut = false;
+    QList<quint32> Glyphs;
+    QList<qreal> Advances;
+    qreal Width = 0;
+};
+
+TLaidText LayOut(const TGlyphFont &font, const QString &text, int width)
 {
-    const TGlyphFont &font = CachedGlyphFont(p.QtFont, p.FontKey);
-    if (!font.Raw.isValid() || font.Ellipsis == 0) return false;
-    QList<quint32> glyphs = font.Raw.glyphIndexesForString(text);
-    if (glyphs.size() != text.size() || glyphs.contains(0u)) return false;
-    const QList<QPointF> advances = font.Raw.advancesForGlyphIndexes(glyphs);
-    qreal width = 0;
-    for (const QPointF &advance : advances) width += advance.x();
-    qsizetype count = glyphs.size();
-    const bool cut = width > box.width();
-    if (cut) {
-        width = font.EllipsisAdvance;
-        count = 0;
-        while (count < advances.size() && width + advances[count].x() <= box.width()) width += advances[count++].x();
-        glyphs.resize(count + 1);
-        glyphs[count++] = font.Ellipsis;
+    TLaidText laid;
+    if (!font.Raw.isValid() || font.Ellipsis == 0) return laid;
+    laid.Glyphs = font.Raw.glyphIndexesForString(text);
+    if (laid.Glyphs.size() != text.size() || laid.Glyphs.contains(0u)) return laid;
+    laid.Valid = true;
+    for (const QPointF &advance : font.Raw.advancesForGlyphIndexes(laid.Glyphs)) {
+        laid.Advances.append(advance.x());
+        laid.Width += advance.x();
     }
+    if (laid.Width <= width) return laid;
+    laid.Cut = true;
+    laid.Width = font.EllipsisAdvance;
+    qsizetype kept = 0;
+    while (kept < laid.Advances.size() && laid.Width + laid.Advances[kept] <= width) laid.Width += laid.Advances[kept++];
+    laid.Glyphs.resize(kept + 1);
+    laid.Glyphs[kept] = font.Ellipsis;
+    laid.Advances.resize(kept + 1);
+    laid.Advances[kept] = font.EllipsisAdvance;
+    return laid;
+}
+
+// A laid-out text straight onto a PDF page.
+void DrawGlyphs(QPainter &canvas, const TElementPaint &p, const TGlyphFont &font, const QRect &box,
+                const QString &text, const TLaidText &laid, const TSources &in)
+{
     // Blanks only move the next glyph: the PDF gets no glyph for them, a
     // reader sees the gap (every cell text is framed by two). A line under
     // or through the text runs under its blanks too, so they stay there.
     const bool keepBlanks = p.QtFont.underline() || p.QtFont.strikeOut();
     QList<quint32> shown;
     QList<QPointF> positions;
-    shown.reserve(count);
-    positions.reserve(count);
+    shown.reserve(laid.Glyphs.size());
+    positions.reserve(laid.Glyphs.size());
     qreal x = 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        if (keepBlanks || (cut && i == count - 1) || text[i] != u' ') {
-            shown.append(glyphs[i]);
+    for (qsizetype i = 0; i < laid.Glyphs.size(); ++i) {
+        const bool ellipsis = laid.Cut && i == laid.Glyphs.size() - 1;
+        if (keepBlanks || ellipsis || text[i] != u' ') {
+            shown.append(laid.Glyphs[i]);
             positions.append(QPointF(x, 0));
         }
-        if (i < advances.size()) x += advances[i].x();
+        x += laid.Advances[i];
     }
-    if (shown.isEmpty()) return true;
+    if (shown.isEmpty()) return;
     qreal left = box.left();
     if (p.Alignment & Qt::AlignRight)
-        left += box.width() - width;
+        left += box.width() - laid.Width;
     else if (p.Alignment & Qt::AlignHCenter)
-        left += (box.width() - width) / 2;
+        left += (box.width() - laid.Width) / 2;
     const qreal height = font.Ascent + font.Descent;
     qreal baseline = box.top() + font.Ascent;
     if (p.Alignment & Qt::AlignBottom)
@@ -348,7 +351,7 @@ bool DrawGlyphs(QPainter &canvas, const TElementPaint &p, const QRect &box, cons
     // A line under or through a text spans that text alone.
     if (in.Batch && !clip && !keepBlanks) {
         in.Batch->Add(font.Raw, canvas.pen().color(), shown, positions, QPointF(left, baseline));
-        return true;
+        return;
     }
     WriteOutTexts(canvas, in);
     QGlyphRun run;
@@ -363,7 +366,6 @@ bool DrawGlyphs(QPainter &canvas, const TElementPaint &p, const QRect &box, cons
     }
     canvas.drawGlyphRun(QPointF(left, baseline), run);
     if (clip) canvas.restore();
-    return true;
 }
 
 void DrawText(QPainter &canvas, const TElementPaint &p, const QRect &r, const TSources &in)
@@ -377,13 +379,19 @@ void DrawText(QPainter &canvas, const TElementPaint &p, const QRect &r, const TS
     const QString text = QString::fromStdString(FirstCharacters(" " + filled + " ", MaxTextLength));
     const QPen pen(ColorOf(p.Font.Color));
     if (canvas.pen() != pen) canvas.setPen(pen);
+    const TGlyphFont &font = CachedGlyphFont(qfont, p.FontKey);
+    const TLaidText laid = LayOut(font, text, box.width());
     // Page pictures keep texts as texts, for the preview and the metafile.
-    if (canvas.paintEngine() && canvas.paintEngine()->type() == QPaintEngine::Pdf && DrawGlyphs(canvas, p, box, text, in))
+    if (laid.Valid && canvas.paintEngine() && canvas.paintEngine()->type() == QPaintEngine::Pdf) {
+        DrawGlyphs(canvas, p, font, box, text, laid, in);
         return;
+    }
     WriteOutTexts(canvas, in);
-    const QString shown = FitsIn(qfont, p.FontKey, text, box.width())
-                              ? text
-                              : QFontMetricsF(qfont).elidedText(text, Qt::ElideRight, box.width());
+    QString shown = text;
+    if (!laid.Valid)
+        shown = QFontMetricsF(qfont).elidedText(text, Qt::ElideRight, box.width());   // with fallback fonts
+    else if (laid.Cut)
+        shown = text.left(laid.Glyphs.size() - 1) + QChar(0x2026);
     // A page changes font and colour seldom; setting them anew for every
     // cell would make the output repeat them for every text.
     if (canvas.font() != qfont) canvas.setFont(qfont);
