@@ -860,14 +860,22 @@ void TListViewForm::StartOutput(std::unique_ptr<output::TOutputWriter> writer, c
     DoneKey = excel ? "_ExcelGenerationTerminated" : "_CSVGenerationTerminated";
     StoppedKey = excel ? "_ExcelGenerationAborted" : "_CSVGenerationAborted";
     FailedKey = excel ? "_ExcelOutputFailed" : "_CSVOutputFailed";
-    ShowMonitor(excel ? "_ExcelMonitorForm" : "_CSVMonitorForm");
+    ShowMonitor(excel ? "_ExcelMonitorForm" : "_CSVMonitorForm", [](TOutputMonitorForm &monitor) {
+        monitor.AddGroup(nullptr, {{"_TotalRows:", QString()}, {"_ActualRow:", QString()}});
+        return TOutputProgress([&monitor](qint64 done, qint64 total) {
+            monitor.SetValue("_TotalRows:", QString::number(total));
+            monitor.SetValue("_ActualRow:", QString::number(done));
+        });
+    });
 }
 
-void TListViewForm::ShowMonitor(const char *captionKey)
+void TListViewForm::ShowMonitor(const char *captionKey, const TDescribeMonitor &describe)
 {
     SetOutputMenusEnabled(false);
     Monitor = new TOutputMonitorForm(captionKey, this);
     connect(Runner, &output::TOutputRunner::Progress, Monitor, &TOutputMonitorForm::ShowProgress);
+    if (describe)
+        if (const auto progress = describe(*Monitor)) connect(Runner, &output::TOutputRunner::Progress, Monitor, progress);
     connect(Monitor, &TOutputMonitorForm::StopClicked, Runner, &output::TOutputRunner::Stop);
     if (!QuietMessages) Monitor->show();
 }

@@ -236,7 +236,11 @@ private:
     QString QtWordsLocale;
     QString LastFolder;                    // of the last file chosen
     TOutputMonitorForm *Monitor = nullptr;
-    void ShowMonitor(const char *captionKey);
+    // describe fills the monitor with what the output shows and gives what
+    // to do with each progress report, if anything.
+    using TOutputProgress = std::function<void(qint64, qint64)>;
+    using TDescribeMonitor = std::function<TOutputProgress(TOutputMonitorForm &)>;
+    void ShowMonitor(const char *captionKey, const TDescribeMonitor &describe);
     // The messages the running output ends with.
     const char *DoneKey = "_CSVGenerationTerminated";
     const char *StoppedKey = "_CSVGenerationAborted";

@@ -3,6 +3,8 @@
 #include "dictionary/LanguageUnit.h"
 
 #include <QCloseEvent>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -21,6 +23,8 @@ TOutputMonitorForm::TOutputMonitorForm(const char *captionKey, QWidget *parent) 
     Label1 = new QLabel(caption, this);
     Label1->setObjectName("Label1");
     layout->addWidget(Label1);
+    Groups = new QVBoxLayout;
+    layout->addLayout(Groups);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setRange(0, 100);
@@ -34,6 +38,35 @@ TOutputMonitorForm::TOutputMonitorForm(const char *captionKey, QWidget *parent) 
         emit StopClicked();
     });
     setMinimumWidth(360);
+}
+
+void TOutputMonitorForm::AddGroup(const char *titleKey, const TRows &rows)
+{
+    QWidget *group = titleKey ? new QGroupBox(QString::fromStdString(dictionary::Translate(titleKey)), this)
+                              : new QWidget(this);
+    auto *form = new QFormLayout(group);
+    if (!titleKey) form->setContentsMargins(0, 0, 0, 0);
+    for (const auto &[labelKey, value] : rows) {
+        auto *shown = new QLabel(value, group);
+        shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        form->addRow(QString::fromStdString(dictionary::Translate(labelKey)), shown);
+        Values[labelKey] = shown;
+    }
+    Groups->addWidget(group);
+}
+
+void TOutputMonitorForm::SetValue(const std::string &labelKey, const QString &value, const QString &hint)
+{
+    const auto found = Values.find(labelKey);
+    if (found == Values.end()) return;
+    found->second->setText(value);
+    found->second->setToolTip(hint);
+}
+
+QString TOutputMonitorForm::Value(const std::string &labelKey) const
+{
+    const auto found = Values.find(labelKey);
+    return found == Values.end() ? QString() : found->second->text();
 }
 
 void TOutputMonitorForm::ShowProgress(qint64 done, qint64 total)

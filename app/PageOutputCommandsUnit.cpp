@@ -24,8 +24,6 @@ namespace app {
 
 namespace {
 
-QString Tr(const char *key) { return QString::fromStdString(dictionary::Translate(key)); }
-
 // Pages of the current format for a dialog's preview, on the main thread;
 // the job and its pages live as long as the dialog.
 struct TPreviewPages {
@@ -73,9 +71,9 @@ void TListViewForm::StartPrint(const output::TPrintRange &range)
             QMetaObject::invokeMethod(
                 this,
                 [this, page, copy] {
-                    if (Monitor)
-                        Monitor->Label1->setText(Tr("_ActualPage") + ": " + QString::number(page) + "    " +
-                                                 Tr("_ActualCopy") + ": " + QString::number(copy));
+                    if (!Monitor) return;
+                    Monitor->SetValue("_ActualPage:", QString::number(page));
+                    Monitor->SetValue("_ActualCopy:", QString::number(copy));
                 },
                 Qt::QueuedConnection);
         };
@@ -90,7 +88,16 @@ void TListViewForm::StartPrint(const output::TPrintRange &range)
     // Printing says it has ended, however it ended.
     DoneKey = StoppedKey = "_PrintTerminated";
     FailedKey = "_PrintingFailed";
-    ShowMonitor("_PrintMonitorForm");
+    const QString printer = Printer().printerName();
+    ShowMonitor("_PrintMonitorForm", [&](TOutputMonitorForm &monitor) {
+        monitor.AddGroup("_SettingInfo", {{"_FirstPage:", QString::number(range.First)},
+                                          {"_LastPage:", QString::number(range.Last)},
+                                          {"_NumberOfCopies:", QString::number(range.Copies)}});
+        monitor.AddGroup("_ActualInfo", {{"_ActualPage:", QString()}, {"_ActualCopy:", QString()}});
+        monitor.AddGroup("_SelectedPrinter", {{"", printer}});
+        monitor.SetValue("", printer, printer);
+        return TOutputProgress();
+    });
 }
 
 void TListViewForm::PDFMenuClick()
@@ -121,7 +128,18 @@ void TListViewForm::StartPdfOutput(const std::string &target, int firstPage, int
     FailedKey = "_PDFOutputFailed";
     DoneKey = "_PDFGenerationTerminated";
     StoppedKey = "_PDFGenerationAborted";
-    ShowMonitor("_PDFMonitorForm");
+    const QString file = QString::fromStdString(target);
+    ShowMonitor("_PDFMonitorForm", [&](TOutputMonitorForm &monitor) {
+        monitor.AddGroup("_SettingInfo", {{"_FirstPage:", QString::number(firstPage)}, {"_LastPage:", QString::number(lastPage)}});
+        monitor.AddGroup("_ActualInfo", {{"_ActualPage:", QString()}});
+        // A long path is shortened in its middle; the whole one is its hint.
+        const QString shown = monitor.fontMetrics().elidedText(file, Qt::ElideMiddle, 420);
+        monitor.AddGroup("_FileName", {{"", shown}});
+        monitor.SetValue("", shown, file);
+        return TOutputProgress([&monitor, firstPage, lastPage](qint64 done, qint64) {
+            monitor.SetValue("_ActualPage:", QString::number(std::min<qint64>(firstPage + done, lastPage)));
+        });
+    });
 }
 
 }  // namespace app

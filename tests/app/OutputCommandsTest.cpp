@@ -2,6 +2,7 @@
 // menus while the thread runs, and the message at its end.
 #include "document/DataModulesUnit.h"
 #include "app/ListViewUnit.h"
+#include "app/OutputMonitorUnit.h"
 #include "output/PrintUnit.h"
 #include "editors/SelectFormatUnit.h"
 #include "dictionary/LanguageUnit.h"
@@ -17,6 +18,7 @@
 #include <QEventLoop>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -248,4 +251,40 @@ TEST_F(OutputCommands, PdfOutputWritesTheFileOrNothingWhenStopped)
     ASSERT_TRUE(WaitForOutput());
     EXPECT_EQ(Form->LastMessage(), dictionary::Translate("_PDFGenerationAborted"));
     EXPECT_FALSE(platform::FileExists(target));
+}
+
+// The progress window says what the output was asked for: the page range,
+// the copies and the printer of a print, the range and the file of a PDF
+// (shortened, whole in its hint).
+TEST_F(OutputCommands, MonitorsShowWhatTheOutputWasAskedFor)
+{
+    Modules->ListFormat.Format.LoadFromText(PrintFormatText);
+    const auto monitor = [&] { return Form->findChild<app::TOutputMonitorForm *>("OutputMonitorForm"); };
+    QPrinter &printer = Form->Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(Folder.File("printed.pdf")));
+    Form->StartPrint({1, 1, 2, true});
+    ASSERT_NE(monitor(), nullptr);
+    EXPECT_EQ(monitor()->windowTitle().toStdString(), dictionary::Translate("_PrintMonitorForm"));
+    EXPECT_EQ(monitor()->Value("_FirstPage:"), "1");
+    EXPECT_EQ(monitor()->Value("_LastPage:"), "1");
+    EXPECT_EQ(monitor()->Value("_NumberOfCopies:"), "2");
+    EXPECT_EQ(monitor()->Value(""), printer.printerName());
+    ASSERT_TRUE(WaitForOutput());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(monitor(), nullptr);
+
+    const std::string target = Folder.File(std::string(120, 'x') + ".pdf");
+    Form->StartPdfOutput(target, 1, 1);
+    ASSERT_NE(monitor(), nullptr);
+    EXPECT_EQ(monitor()->windowTitle().toStdString(), dictionary::Translate("_PDFMonitorForm"));
+    EXPECT_EQ(monitor()->Value("_FirstPage:"), "1");
+    EXPECT_EQ(monitor()->Value("_LastPage:"), "1");
+    const QString shown = monitor()->Value("");
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("x.pdf")) << shown.toStdString();
+    const auto labels = monitor()->findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [&](QLabel *l) { return l->toolTip() == QString::fromStdString(target); }));
+    ASSERT_TRUE(WaitForOutput());
 }
