@@ -82,19 +82,19 @@ void TOutputMonitorForm::Finish()
 
 int TOutputMonitorForm::Percent() const { return ProgressBar1->value(); }
 
-// Closing the window or Escape would leave the output running unseen: both stop it.
+// The window stays until the output ends or "_Stop" is pressed: closing it
+// or Escape would leave the output running unseen.
 void TOutputMonitorForm::closeEvent(QCloseEvent *event)
 {
-    if (!Ended && StopButton->isEnabled()) StopButton->click();
-    event->accept();
+    if (Ended || !StopButton->isEnabled())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TOutputMonitorForm::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        StopButton->click();
-        return;
-    }
+    if (event->key() == Qt::Key_Escape) return;
     QDialog::keyPressEvent(event);
 }
 

@@ -255,7 +255,7 @@ TEST_F(OutputCommands, PdfOutputWritesTheFileOrNothingWhenStopped)
 
 // The progress window says what the output was asked for: the page range,
 // the copies and the printer of a print, the range and the file of a PDF
-// (shortened, whole in its hint).
+// (shortened, whole in its hint); it cannot be closed while the output runs.
 TEST_F(OutputCommands, MonitorsShowWhatTheOutputWasAskedFor)
 {
     Modules->ListFormat.Format.LoadFromText(PrintFormatText);
@@ -286,5 +286,8 @@ TEST_F(OutputCommands, MonitorsShowWhatTheOutputWasAskedFor)
     const auto labels = monitor()->findChildren<QLabel *>();
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
                             [&](QLabel *l) { return l->toolTip() == QString::fromStdString(target); }));
+    // Closing it does not end the output: only "_Stop" does.
+    EXPECT_FALSE(monitor()->close());
     ASSERT_TRUE(WaitForOutput());
+    EXPECT_EQ(Form->LastMessage(), dictionary::Translate("_PDFGenerationTerminated"));
 }
