@@ -29,22 +29,35 @@ std::string CollectValue(const model::TCollectRecord &record, const std::string 
 
 TListValues::TListValues(const TOutputJob &job) : TListValues(job, *job.ReadSet) {}
 
-TListValues::TListValues(const TOutputJob &job, TReadSet &set) : Job(job), Set(&set) {}
+namespace {
+
+// A format that hides levels of a list without any shows its records.
+// The rows are those of the output plan: summary entries of the level the
+// format's level stops at, or the item records when it stops at none (a
+// level of 0 or below). In 64 bits: a format may give any level.
+int ItemLevelOf(const TOutputJob &job)
+{
+    const std::int64_t levels = job.List.LevelCount();
+    const auto stop = std::clamp<std::int64_t>(levels - job.Level, 0, levels);
+    return stop < levels ? int(stop) : -1;
+}
+
+}  // namespace
+
+TListValues::TListValues(const TOutputJob &job, TReadSet &set)
+    : Job(job), Set(&set), ItemLevel(ItemLevelOf(job)), Detailed(job.List.IsDetailed())
+{
+}
 
 std::string TListValues::ItemValue(const std::string &name) const
 {
     const TOpenList &list = Job.List;
-    // A format that hides levels of a list without any shows its records.
-    // The rows are those of the output plan: summary entries of the level the
-    // format's level stops at, or the item records when it stops at none (a
-    // level of 0 or below). In 64 bits: a format may give any level.
-    const auto stop = std::clamp<std::int64_t>(std::int64_t(list.LevelCount()) - Job.Level, 0, list.LevelCount());
-    if (stop < list.LevelCount())
-        return CollectValue(*Set->ControlBreaks[std::size_t(stop)], name, list.SlotCount, Job.Settings);
+    if (ItemLevel >= 0)
+        return CollectValue(*Set->ControlBreaks[std::size_t(ItemLevel)], name, list.SlotCount, Job.Settings);
     // An empty list has no item record: a counter cell outside the item band
     // (one nested in the total band) asks for one all the same.
+    if (Detailed && Set->DataRecord) return Set->DataRecord->FieldValueAsString(name, Job.Settings);
     if (!Set->DataRecord && !Set->CollectRecord) return std::string();
-    if (list.IsDetailed()) return Set->DataRecord->FieldValueAsString(name, Job.Settings);
     if (name == "CLASS") {
         const std::int64_t index = CurrentRecordNumber - 1;
         return index >= 0 && index < std::int64_t(Job.ClassNames.size()) ? Job.ClassNames[std::size_t(index)]

@@ -34,6 +34,8 @@ public:
 private:
     const TOutputJob &Job;
     TReadSet *Set;
+    const int ItemLevel;   // the control-break level whose entries are the rows, or -1 for the records
+    const bool Detailed;
 };
 
 }  // namespace document

@@ -26,17 +26,39 @@ const TCounterName &SubFieldCounter(int code)
     return CounterNames[std::size_t(code - 1)];
 }
 
+namespace {
+
+// The names as views, measured once: cells ask for them on every row.
+struct TNameViews {
+    std::string_view Name, DetailField;
+};
+
+const std::array<TNameViews, CounterCount> &NameViews()
+{
+    static const std::array<TNameViews, CounterCount> views = [] {
+        std::array<TNameViews, CounterCount> made;
+        for (std::size_t i = 0; i < made.size(); ++i)
+            made[i] = {CounterNames[i].Name, CounterNames[i].DetailField ? CounterNames[i].DetailField : ""};
+        return made;
+    }();
+    return views;
+}
+
+}  // namespace
+
 const TCounterName *CounterByName(std::string_view name)
 {
-    for (const TCounterName &c : CounterNames)
-        if (name == c.Name) return &c;
+    const auto &views = NameViews();
+    for (std::size_t i = 0; i < views.size(); ++i)
+        if (name == views[i].Name) return &CounterNames[i];
     return nullptr;
 }
 
 std::optional<TCounter> DetailFieldCounter(std::string_view field)
 {
-    for (const TCounterName &c : CounterNames)
-        if (c.DetailField && field == c.DetailField) return c.Counter;
+    const auto &views = NameViews();
+    for (std::size_t i = 0; i < views.size(); ++i)
+        if (!views[i].DetailField.empty() && field == views[i].DetailField) return CounterNames[i].Counter;
     return std::nullopt;
 }
 

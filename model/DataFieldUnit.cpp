@@ -33,7 +33,8 @@ std::string IntegerText(std::int32_t value)
 }
 
 struct TBooleanWords {
-    const char *Name, *WhenTrue, *WhenFalse;
+    std::string_view Name;
+    const char *WhenTrue, *WhenFalse;
 };
 const TBooleanWords BooleanWords[] = {
     {"INCOMING", "_Incoming", "_Outgoing"},     {"INNERCALL", "_Inner", "_NotInner"},

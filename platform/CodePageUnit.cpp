@@ -116,8 +116,28 @@ std::size_t AsciiRunEnd(std::string_view text, std::size_t i)
 
 }  // namespace
 
+bool IsAscii(std::string_view text)
+{
+    // Eight bytes at a time, the last eight overlapping the ones before.
+    constexpr std::uint64_t HighBits = 0x8080808080808080ULL;
+    const char *p = text.data();
+    const std::size_t n = text.size();
+    std::uint64_t any = 0, word;
+    if (n < 8) {
+        for (std::size_t i = 0; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
+        return (any & 0x80) == 0;
+    }
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+        std::memcpy(&word, p + i, 8);
+        any |= word;
+    }
+    std::memcpy(&word, p + n - 8, 8);
+    return ((any | word) & HighBits) == 0;
+}
+
 std::string TCodePage::Decode(std::string_view bytes) const
 {
+    if (IsAscii(bytes)) return std::string(bytes);   // most field texts
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
     for (std::size_t i = 0; i < bytes.size();) {
@@ -150,6 +170,10 @@ std::string TCodePage::Encode(std::string_view utf8, char replacement) const
 
 void TCodePage::AppendEncoded(std::string &out, std::string_view utf8, char replacement) const
 {
+    if (IsAscii(utf8)) {
+        out.append(utf8);
+        return;
+    }
     if (out.empty()) out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         const std::size_t asciiEnd = AsciiRunEnd(utf8, i);

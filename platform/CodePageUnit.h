@@ -8,6 +8,10 @@
 
 namespace platform {
 
+// Whether every byte is below 0x80: such a text is the same in UTF-8 and in
+// every code page this program writes.
+bool IsAscii(std::string_view text);
+
 class TCodePage {
 public:
     // Builds the tables of a single-byte code page known to iconv; raises
