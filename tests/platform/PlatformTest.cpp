@@ -23,6 +23,28 @@ TEST(CodePage, Windows1250RoundTrip)
     EXPECT_EQ(page.Encode("a\xE4\xB8\xAD" "b"), "a?b");  // a CJK character has no byte
 }
 
+// Texts of every length up to three words, with one letter above 0x7F at
+// every place: both directions find it, wherever the words are cut.
+TEST(CodePage, ALetterAboveAsciiIsFoundAtAnyPlace)
+{
+    const TCodePage page("WINDOWS-1250");
+    for (std::size_t length = 0; length <= 24; ++length) {
+        const std::string plain(length, 'a');
+        EXPECT_TRUE(IsAscii(plain)) << length;
+        EXPECT_EQ(page.Decode(plain), plain);
+        EXPECT_EQ(page.Encode(plain), plain);
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string bytes = plain;
+            bytes[at] = '\xE1';   // á
+            EXPECT_FALSE(IsAscii(bytes)) << length << " " << at;
+            std::string utf8 = plain;
+            utf8.replace(at, 1, "á");
+            EXPECT_EQ(page.Decode(bytes), utf8) << length << " " << at;
+            EXPECT_EQ(page.Encode(utf8), bytes) << length << " " << at;
+        }
+    }
+}
+
 TEST(Xml, DeclaredEncodingIsHonouredBothWays)
 {
     // ő is 0xF5 in ISO-8859-2; € has no code there and must survive as a reference.
