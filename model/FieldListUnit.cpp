@@ -107,8 +107,10 @@ TTarvilexField &TFieldList::AppendField(const std::string &name, std::unique_ptr
     if (!field) throw std::invalid_argument("FieldListUnit: No field given for " + name);
     for (const auto &entry : Entries)
         if (SameText(entry.Name, name)) UniqueNames = false;
-    Entries.push_back({name, std::move(field)});
-    return *Entries.back().Field;
+    TEntry &entry = Entries.emplace_back();
+    entry.Name = name;
+    entry.Field = std::move(field);
+    return *entry.Field;
 }
 
 int TFieldList::FieldsLength() const
@@ -138,8 +140,23 @@ void TFieldList::ClearFields()
 std::string TFieldList::DisplayText(std::string_view name, bool replaceFloatSeparator,
                                     const dictionary::TOutputSettings &settings) const
 {
-    const TTarvilexField *field = FindField(name);
-    return field ? FieldAsDisplayText(*field, name, settings, replaceFloatSeparator) : std::string();
+    const int index = IndexOfField(name);
+    if (index < 0) return std::string();
+    const TEntry &entry = Entries[std::size_t(index)];
+    const TTarvilexField &field = *entry.Field;
+    // A plain text slot: its text depends on its bytes alone. Rows one after
+    // the other mostly repeat such texts (names, cost centres, zones), so the
+    // last one made is kept with the bytes it was made from.
+    if (field.FieldType == ftString && field.Data && name != "STRDATE" && name != "STRDATETIME") {
+        const std::string_view bytes(reinterpret_cast<const char *>(field.Data), std::size_t(StoredStringLength(field)) + 1);
+        if (!entry.TextKept || bytes != entry.KeptBytes) {
+            entry.KeptBytes.assign(bytes);
+            entry.KeptText = FieldAsText(field);
+            entry.TextKept = true;
+        }
+        return entry.KeptText;
+    }
+    return FieldAsDisplayText(field, name, settings, replaceFloatSeparator);
 }
 
 }  // namespace model

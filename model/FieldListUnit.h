@@ -49,6 +49,9 @@ private:
     struct TEntry {
         std::string Name;
         std::unique_ptr<TTarvilexField> Field;
+        // The text last made of a plain text slot, and the slot's bytes then.
+        mutable bool TextKept = false;
+        mutable std::string KeptBytes, KeptText;
     };
     std::vector<TEntry> Entries;
     bool UniqueNames = true;        // in any letter case
