@@ -192,6 +192,12 @@ TEST_F(DataRecord, StringSlotRules)
     EXPECT_EQ(slot[0], 10);
     EXPECT_EQ(record.FieldValueAsString("S"), "ABCDEFGHIJ");
     EXPECT_EQ(*after, 0x5A);
+    // A letter changed in place is read anew, the same bytes give the same text.
+    slot[5] = 'x';
+    EXPECT_EQ(record.FieldValueAsString("S"), "ABCDxFGHIJ");
+    EXPECT_EQ(record.FieldValueAsString("s"), "ABCDxFGHIJ");
+    slot[5] = 'E';
+    EXPECT_EQ(record.FieldValueAsString("S"), "ABCDEFGHIJ");
 
     record.SetFieldValue("S", "");
     EXPECT_EQ(slot[0], 0);
