@@ -1,5 +1,6 @@
 #include "model/FieldListUnit.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <stdexcept>
@@ -37,15 +38,41 @@ const TTarvilexField &TFieldList::Field(int index) const
     return *Entries[std::size_t(index)].Field;
 }
 
+namespace {
+
+// Exact equality of two names, most of them shorter than 17 letters: there
+// it is two overlapping word compares instead of a call.
+template <typename TWord>
+bool SameEnds(const char *a, const char *b, std::size_t n)
+{
+    TWord x, y, u, v;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    std::memcpy(&u, a + n - sizeof u, sizeof u);
+    std::memcpy(&v, b + n - sizeof v, sizeof v);
+    return x == y && u == v;
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n >= 8 && n <= 16) return SameEnds<std::uint64_t>(a.data(), b.data(), n);
+    if (n >= 4 && n < 8) return SameEnds<std::uint32_t>(a.data(), b.data(), n);
+    return a == b;
+}
+
+}  // namespace
+
 int TFieldList::IndexOfField(std::string_view name) const
 {
     // With names unique in any letter case an exact match is the only match,
     // and writers ask for a row's fields in column order: the entry after the
     // last one found is the likely one.
     if (UniqueNames) {
-        if (Hint < Entries.size() && Entries[Hint].Name == name) return int(Hint++);
+        if (Hint < Entries.size() && SameName(Entries[Hint].Name, name)) return int(Hint++);
         for (std::size_t i = 0; i < Entries.size(); ++i)
-            if (Entries[i].Name == name) {
+            if (SameName(Entries[i].Name, name)) {
                 Hint = i + 1;
                 return int(i);
             }
