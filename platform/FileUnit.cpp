@@ -43,6 +43,15 @@ TSafeOutputFile::TSafeOutputFile(std::string target) : TargetPath(std::move(targ
     if (fd < 0) throw TStreamError("Cannot create file " + TargetPath + ": " + std::strerror(errno));
     ::close(fd);
     Temp = name.data();
+    // The old file stays on disk until the new one is complete, but its pages
+    // need not stay in memory meanwhile: given back, they are what the new
+    // file's pages are made of, instead of memory taken afresh.
+    const int old = ::open(TargetPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (old >= 0) {
+        struct stat st {};
+        if (::fstat(old, &st) == 0 && S_ISREG(st.st_mode)) ::posix_fadvise(old, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(old);
+    }
 }
 
 TSafeOutputFile::~TSafeOutputFile()
