@@ -2,6 +2,7 @@
 
 #include "platform/XmlDocumentUnit.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -49,6 +50,14 @@ void CivilFromDays(std::int64_t z, int &year, int &month, int &day)
 // Dates are formatted per row in the writers: digits go straight into out.
 void AppendPadded(std::string &out, int value, int width)
 {
+    // The parts of a date or a time: a few digits, written at once.
+    if (value >= 0 && value < 10000 && width <= 4) {
+        const char digits[4] = {char('0' + value / 1000), char('0' + value / 100 % 10), char('0' + value / 10 % 10),
+                                char('0' + value % 10)};
+        const int count = std::max(width, value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1);
+        out.append(digits + 4 - count, std::size_t(count));
+        return;
+    }
     if (value < 0) out += '-';
     char digits[16];
     const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value < 0 ? -std::int64_t(value) : std::int64_t(value));

@@ -1,7 +1,6 @@
 #include "platform/StreamUnit.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -9,35 +8,6 @@
 #include <unistd.h>
 
 namespace platform {
-
-namespace {
-
-// One load on a little-endian machine; byte by byte elsewhere.
-template <typename T>
-T LittleEndian(const std::uint8_t *p)
-{
-    T bits = 0;
-    if constexpr (std::endian::native == std::endian::little)
-        std::memcpy(&bits, p, sizeof bits);
-    else
-        for (int i = int(sizeof bits) - 1; i >= 0; --i) bits = T(bits << 8 | p[i]);
-    return bits;
-}
-
-}  // namespace
-
-std::int32_t ReadLE32(const std::uint8_t *p)
-{
-    return static_cast<std::int32_t>(LittleEndian<std::uint32_t>(p));
-}
-
-double ReadLEDouble(const std::uint8_t *p)
-{
-    const auto bits = LittleEndian<std::uint64_t>(p);
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 void WriteLE32(std::uint8_t *p, std::int32_t value)
 {

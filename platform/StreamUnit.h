@@ -2,7 +2,9 @@
 // Seekable byte streams for list files and record streams. Reads of a list file
 // go through TFileStream, which keeps one small window of the file so that a
 // record read is one seek and one block read without a system call per field.
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -83,9 +85,35 @@ private:
     std::int64_t Pos = 0;
 };
 
-// Explicit little-endian access to packed buffers.
-std::int32_t ReadLE32(const std::uint8_t *p);
-double ReadLEDouble(const std::uint8_t *p);
+// Explicit little-endian access to packed buffers. The reads are inline:
+// every value of every row goes through them.
+namespace detail {
+// One load on a little-endian machine; byte by byte elsewhere.
+template <typename T>
+T LittleEndian(const std::uint8_t *p)
+{
+    T bits = 0;
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(&bits, p, sizeof bits);
+    else
+        for (int i = int(sizeof bits) - 1; i >= 0; --i) bits = T(bits << 8 | p[i]);
+    return bits;
+}
+}  // namespace detail
+
+inline std::int32_t ReadLE32(const std::uint8_t *p)
+{
+    return static_cast<std::int32_t>(detail::LittleEndian<std::uint32_t>(p));
+}
+
+inline double ReadLEDouble(const std::uint8_t *p)
+{
+    const auto bits = detail::LittleEndian<std::uint64_t>(p);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
 void WriteLE32(std::uint8_t *p, std::int32_t value);
 void WriteLEDouble(std::uint8_t *p, double value);
 
