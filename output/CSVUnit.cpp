@@ -27,13 +27,32 @@ namespace {
 // Each field is encoded straight into Out: there is no line to copy.
 class TCsvSink {
 public:
-    explicit TCsvSink(const std::string &separator)
-        : Page(platform::SystemCodePage()), Separator(Page.Encode(separator))
+    TCsvSink(const std::string &separator, std::size_t cellCount)
+        : Page(platform::SystemCodePage()), Separator(Page.Encode(separator)), LastOfCell(cellCount)
     {
     }
 
     void BeginLine(TLine, int) {}
-    void Field(const TBandCell &, std::string_view text, bool) { Page.AppendEncoded(Out, text); }
+    void Field(const TBandCell &cell, std::string_view text, bool)
+    {
+        if (platform::IsAscii(text)) {
+            Out.append(text);
+            return;
+        }
+        if (cell.Id >= LastOfCell.size()) {
+            Page.AppendEncoded(Out, text);
+            return;
+        }
+        // Letters beyond ASCII are encoded one by one; a column mostly repeats
+        // the text of the row before (a name, a cost centre), encoded once.
+        TEncoded &last = LastOfCell[cell.Id];
+        if (text != last.Text) {
+            last.Text.assign(text);
+            last.Bytes.clear();
+            Page.AppendEncoded(last.Bytes, text);
+        }
+        Out += last.Bytes;
+    }
     void Next() { Out += Separator; }
     void EndLine() { Out += "\r\n"; }
     void ItemsBegin(int, std::int64_t) {}
@@ -49,15 +68,19 @@ public:
     std::string Out;
 
 private:
+    struct TEncoded {
+        std::string Text, Bytes;
+    };
     const platform::TCodePage &Page;
     const std::string Separator;
+    std::vector<TEncoded> LastOfCell;   // by cell Id
 };
 
 // The walk into a CSV sink, reading rows through one read set.
 struct TLineWriter {
     TLineWriter(const TBandLayout &layout, const std::string &separator, const document::TOutputJob &job,
                 document::TReadSet &set)
-        : Sink(separator), Walk(layout, job, set, Sink)
+        : Sink(separator, layout.Cells.size()), Walk(layout, job, set, Sink)
     {
     }
     TCsvSink Sink;
