@@ -266,6 +266,21 @@ TEST_F(CsvWriter, ThreadsWriteTheSameBytesInPlanOrder)
     EXPECT_EQ(one.substr(one.size() - 36), "Sub;12\r\nSum;450,00\r\nTotal;18000,00\r\n");
 }
 
+// A column whose accented text repeats, changes, and comes back: each row
+// has its own text in the code page.
+TEST_F(CsvWriter, RepeatedAccentedTextsOfAColumnFollowEveryRow)
+{
+    fixtures::TListOptions options;
+    options.Levels = 0;
+    std::vector<fixtures::TCall> calls;
+    for (const char *centre : {"Pénzügy", "Pénzügy", "Értékesítés", "Pénzügy", "Pénz"})
+        calls.push_back({{centre, "201", "60", "1"}, {0, 60, 60, 1, 1, 1, 0}});
+    Open(options, calls);
+    const std::string csv = Csv(FormatText("columnseparator=\";\" level=\"0\"", "<item><COSTCENTER/><EXTENSION/></item>"));
+    EXPECT_EQ(csv, Penzugy + ";201\r\n" + Penzugy + ";201\r\n" + Ertekesites + ";201\r\n" + Penzugy +
+                       ";201\r\nP\xE9nz;201\r\n");
+}
+
 TEST_F(CsvWriter, AnEmptyListWritesItsHeaderAndZeroTotals)
 {
     fixtures::TListOptions options;
