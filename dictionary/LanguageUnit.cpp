@@ -35,6 +35,39 @@ std::atomic<char> TimeSeparator{':'};
 std::atomic<TDateTime> Reference{0.0};
 std::atomic<TLanguageModule *> Instance{nullptr};
 
+// The last few texts a thread was given for its keys, in each language, for
+// as long as the dictionary stays the same: writers ask for the same few on
+// every row. One per thread, so nothing is shared.
+template <std::size_t Size>
+class TKeptTexts {
+public:
+    const std::string *Find(std::string_view key, int language)
+    {
+        Asked = DictionaryGeneration.load();
+        for (const TKept &kept : Texts)
+            if (kept.Generation == Asked && kept.Language == language && kept.Key == key) return &kept.Text;
+        return nullptr;
+    }
+    // A text made after Find found none: it belongs to the dictionary Find saw.
+    const std::string &Keep(std::string_view key, int language, std::string text)
+    {
+        TKept &slot = Texts[Next];
+        Next = (Next + 1) % Size;
+        slot = {Asked, language, std::string(key), std::move(text)};
+        return slot.Text;
+    }
+
+private:
+    struct TKept {
+        unsigned Generation = 0;
+        int Language = -1;
+        std::string Key, Text;
+    };
+    std::array<TKept, Size> Texts;
+    std::size_t Next = 0;
+    unsigned Asked = 0;
+};
+
 bool IsNameStart(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
@@ -143,27 +176,15 @@ std::string ReplaceDecimalPoint(std::string text, char decimal)
     return text;
 }
 
-// Writers format a date on every row: each thread keeps the patterns it was
-// last given, for as long as the dictionary stays the same.
+// Writers format a date on every row: each thread keeps the patterns.
 const std::string &Pattern(std::string_view key, const char *fallback, int language)
 {
-    struct TKept {
-        unsigned Generation = 0;
-        int Language = -1;
-        std::string Key, Text;
-    };
-    thread_local std::array<TKept, 4> kept;
-    thread_local std::size_t next = 0;
-    const unsigned generation = DictionaryGeneration.load();
-    for (const TKept &pattern : kept)
-        if (pattern.Generation == generation && pattern.Language == language && pattern.Key == key) return pattern.Text;
+    thread_local TKeptTexts<4> patterns;
+    if (const std::string *kept = patterns.Find(key, language)) return *kept;
     std::string text = Translate(key, language);
     // Untranslated, the key itself would be read as pattern letters.
     if (text.empty() || text.front() == '_') text = fallback;
-    TKept &slot = kept[next];
-    next = (next + 1) % kept.size();
-    slot = {generation, language, std::string(key), std::move(text)};
-    return slot.Text;
+    return patterns.Keep(key, language, std::move(text));
 }
 
 int DigitsAt(std::string_view text, std::size_t first, std::size_t count)
@@ -366,23 +387,11 @@ std::string Translate(std::string_view key, int language)
 {
     TLanguageModule *module = LanguageModule();
     if (!module) return key.empty() || key.front() != '_' ? std::string(key) : WithoutAmpersands(key);
-    // Writers ask for the same few words on every row (date patterns, the
-    // words of yes/no fields): each thread keeps the last ones it was given.
-    // A found translation never changes while the dictionary stays the same.
-    struct TMemo {
-        unsigned Generation = 0;
-        int Language = -1;
-        std::string Key, Text;
-    };
-    thread_local std::array<TMemo, 8> memos;
-    thread_local std::size_t next = 0;
-    const unsigned generation = DictionaryGeneration.load();
-    for (const TMemo &memo : memos)
-        if (memo.Generation == generation && memo.Language == language && memo.Key == key) return memo.Text;
-    std::string text = module->Translate(key, language);
-    memos[next] = {generation, language, std::string(key), text};
-    next = (next + 1) % memos.size();
-    return text;
+    // The words of yes/no fields, on every row; a found translation never
+    // changes while the dictionary stays the same.
+    thread_local TKeptTexts<8> words;
+    if (const std::string *kept = words.Find(key, language)) return *kept;
+    return words.Keep(key, language, module->Translate(key, language));
 }
 
 // ---------------------------------------------------------------------------
