@@ -403,7 +403,7 @@ void TDefaultFormatBuilder::AddZoneGroups(pugi::xml_node header, pugi::xml_node 
         const pugi::xml_node itemGroup = AddCell(item, groupName.c_str(), g);
         if (Excel) SetExcelHeaderLook(headerGroup);
         for (const model::TCounterName &s : model::CounterNames) {
-            const std::string name = s.Name + ("_" + zone.Code);
+            const std::string name = std::string(s.Name) + "_" + zone.Code;
             TCell h;
             h.Top = HeaderHeight / 2;
             h.Height = HeaderHeight - h.Top;
@@ -503,7 +503,7 @@ void TDefaultFormatBuilder::AddSummaryZoneGroups(pugi::xml_node band)
         g.Name = zone.Title;
         const pugi::xml_node group = AddCell(band, zone.Code == "T" ? "T" : ("S_" + zone.Code).c_str(), g);
         for (const model::TCounterName &s : model::CounterNames) {
-            const std::string name = s.Name + ("_" + zone.Code);
+            const std::string name = std::string(s.Name) + "_" + zone.Code;
             TCell c;
             c.Height = height;
             c.PenWidth = 2;

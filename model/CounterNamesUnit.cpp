@@ -7,7 +7,7 @@ namespace model {
 
 // The ring time has its own label; it used to repeat the duration's.
 const std::array<TCounterName, CounterCount> CounterNames = {{
-    {TCounter::Piece, "PIECE", nullptr, "_Piece", "_PieceShort", "_piece", "db.|pcs.", true, false, 4, 0},
+    {TCounter::Piece, "PIECE", "", "_Piece", "_PieceShort", "_piece", "db.|pcs.", true, false, 4, 0},
     {TCounter::Impulse, "IMPULSE", "IMPULSE", "_Impulse", "_ImpulseShort", "_impulse", "imp.|imp.", false, false, 4, 0},
     {TCounter::Duration, "DURATION", "DURATION", "_Duration", "_DurationShort", "_duration", "időt.|dur.", false, true, 3, 0},
     {TCounter::Cost, "COST", "PRICE", "_Cost", "_CostShort", "_cost", "ár|cost", true, false, 5, 2},
@@ -26,39 +26,17 @@ const TCounterName &SubFieldCounter(int code)
     return CounterNames[std::size_t(code - 1)];
 }
 
-namespace {
-
-// The names as views, measured once: cells ask for them on every row.
-struct TNameViews {
-    std::string_view Name, DetailField;
-};
-
-const std::array<TNameViews, CounterCount> &NameViews()
-{
-    static const std::array<TNameViews, CounterCount> views = [] {
-        std::array<TNameViews, CounterCount> made;
-        for (std::size_t i = 0; i < made.size(); ++i)
-            made[i] = {CounterNames[i].Name, CounterNames[i].DetailField ? CounterNames[i].DetailField : ""};
-        return made;
-    }();
-    return views;
-}
-
-}  // namespace
-
 const TCounterName *CounterByName(std::string_view name)
 {
-    const auto &views = NameViews();
-    for (std::size_t i = 0; i < views.size(); ++i)
-        if (name == views[i].Name) return &CounterNames[i];
+    for (const TCounterName &c : CounterNames)
+        if (name == c.Name) return &c;
     return nullptr;
 }
 
 std::optional<TCounter> DetailFieldCounter(std::string_view field)
 {
-    const auto &views = NameViews();
-    for (std::size_t i = 0; i < views.size(); ++i)
-        if (!views[i].DetailField.empty() && field == views[i].DetailField) return CounterNames[i].Counter;
+    for (const TCounterName &c : CounterNames)
+        if (!c.DetailField.empty() && field == c.DetailField) return c.Counter;
     return std::nullopt;
 }
 

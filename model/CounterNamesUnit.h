@@ -16,8 +16,8 @@ enum class TCounter { Piece, Impulse, Duration, Cost, ReadInCost, CalcDur, RingT
 
 struct TCounterName {
     TCounter Counter;
-    const char *Name;          // start of a counter cell name, before "_"
-    const char *DetailField;   // the detail column whose total it is, or nullptr
+    std::string_view Name;          // start of a counter cell name, before "_"
+    std::string_view DetailField;   // the detail column whose total it is, or empty
     const char *Title;         // dictionary key of the View menu's entry
     const char *ShortTitle;    // dictionary key of the grid's sub-cell title
     const char *FormatKey;     // dictionary key of the default formats' cell name

@@ -36,8 +36,9 @@ TEST(CounterNames, OneWordPerQuantityInColumnsMenusAndSubCells)
             // A sub-cell says the same word, shortened at most after its start.
             const std::string stem = Lower(sub.substr(0, sub.find('.')));
             EXPECT_EQ(Lower(menu).rfind(stem, 0), 0u) << counter.Name << " " << language << ": " << menu << " / " << sub;
-            if (!counter.DetailField) continue;
-            pugi::xml_node column = fields.Root().child("detailed").find_child_by_attribute("id", counter.DetailField);
+            if (counter.DetailField.empty()) continue;
+            pugi::xml_node column =
+                fields.Root().child("detailed").find_child_by_attribute("id", std::string(counter.DetailField).c_str());
             ASSERT_TRUE(column) << counter.DetailField;
             EXPECT_EQ(dictionary::SelectLanguagePart(platform::AttributeText(column, "title"), language), menu)
                 << counter.DetailField << " " << language;
