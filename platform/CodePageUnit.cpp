@@ -116,9 +116,10 @@ std::size_t AsciiRunEnd(std::string_view text, std::size_t i)
 
 }  // namespace
 
+// Where a run's end does not matter: the whole text at once, without a
+// branch per byte, the last eight bytes overlapping the ones before.
 bool IsAscii(std::string_view text)
 {
-    // Eight bytes at a time, the last eight overlapping the ones before.
     constexpr std::uint64_t HighBits = 0x8080808080808080ULL;
     const char *p = text.data();
     const std::size_t n = text.size();
@@ -170,10 +171,6 @@ std::string TCodePage::Encode(std::string_view utf8, char replacement) const
 
 void TCodePage::AppendEncoded(std::string &out, std::string_view utf8, char replacement) const
 {
-    if (IsAscii(utf8)) {
-        out.append(utf8);
-        return;
-    }
     if (out.empty()) out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         const std::size_t asciiEnd = AsciiRunEnd(utf8, i);
