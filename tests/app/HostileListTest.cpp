@@ -2,6 +2,7 @@
 // A list whose views cannot be built is refused at open, a screen format that
 // cannot be read is ignored, a record that cannot be shown is marked and
 // logged once, and a group whose members lie outside its level shows none.
+#include "tests/app/MainWindowFixture.h"
 #include "app/ControlBreakPanelUnit.h"
 #include "app/ListViewUnit.h"
 #include "document/DataModulesUnit.h"
@@ -18,29 +19,12 @@
 
 namespace {
 
-class HostileList : public ::testing::Test {
+class HostileList : public apptest::TMainWindowFixture {
 protected:
-    static void SetUpTestSuite() { testsupport::EnsureApplication(); }
     void SetUp() override
     {
-        testsupport::UseAsProgramFolder(Folder);
-        dictionary::SetLanguageIndex(0);
-        Modules = std::make_unique<document::TDataModules>();
-        Form = std::make_unique<app::TListViewForm>(*Modules);
-        Form->QuietMessages = true;
-        Form->resize(1000, 700);
-        Form->show();
-    }
-    void TearDown() override
-    {
-        Form.reset();
-        Modules.reset();
-        dictionary::SetLanguageIndex(0);
-    }
-    std::string Write(const std::string &name, const fixtures::TListOptions &options = {})
-    {
-        fixtures::WriteList(Folder.File(name), options);
-        return Folder.File(name);
+        TMainWindowFixture::SetUp();
+        ShowForm();
     }
     std::string Log() const
     {
@@ -55,10 +39,6 @@ protected:
     }
     std::string Text(int column, int row) { return Form->DrawGrid1->CellText(column, row).toStdString(); }
     app::TLevelGrid &Level(int level) { return *Form->LevelPanels().Grid(level); }
-
-    testsupport::TTempFolder Folder;
-    std::unique_ptr<document::TDataModules> Modules;
-    std::unique_ptr<app::TListViewForm> Form;
 };
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "tests/app/MainWindowFixture.h"
 #include "document/DataModulesUnit.h"
 #include "app/ListViewUnit.h"
 #include "app/StartupUnit.h"
@@ -24,33 +25,7 @@
 
 namespace {
 
-class MainWindow : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { testsupport::EnsureApplication(); }
-    void SetUp() override
-    {
-        testsupport::UseAsProgramFolder(Folder);
-        dictionary::SetLanguageIndex(0);
-        Modules = std::make_unique<document::TDataModules>();
-        Form = std::make_unique<app::TListViewForm>(*Modules);
-        Form->QuietMessages = true;
-    }
-    void TearDown() override
-    {
-        Form.reset();
-        Modules.reset();
-        dictionary::SetLanguageIndex(0);
-    }
-    std::string Write(const std::string &name, const fixtures::TListOptions &options = {},
-                      const std::vector<fixtures::TCall> &calls = fixtures::SampleCalls())
-    {
-        fixtures::WriteList(Folder.File(name), options, calls);
-        return Folder.File(name);
-    }
-    testsupport::TTempFolder Folder;
-    std::unique_ptr<document::TDataModules> Modules;
-    std::unique_ptr<app::TListViewForm> Form;
-};
+class MainWindow : public apptest::TMainWindowFixture {};
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The main window's CSV command from the chosen format on: the file, the
 // menus while the thread runs, and the message at its end.
+#include "tests/app/MainWindowFixture.h"
 #include "document/DataModulesUnit.h"
 #include "app/ListViewUnit.h"
 #include "app/OutputMonitorUnit.h"
@@ -33,29 +34,18 @@
 
 namespace {
 
-class OutputCommands : public ::testing::Test {
+class OutputCommands : public apptest::TMainWindowFixture {
 protected:
-    static void SetUpTestSuite() { testsupport::EnsureApplication(); }
     void SetUp() override
     {
-        testsupport::UseAsProgramFolder(Folder);
-        Modules = std::make_unique<document::TDataModules>();
-        Form = std::make_unique<app::TListViewForm>(*Modules);
-        Form->QuietMessages = true;
+        TMainWindowFixture::SetUp();
         fixtures::TListOptions options;
         options.Levels = 0;
-        fixtures::WriteList(Folder.File("calls.TarvilexList"), options);
-        ASSERT_TRUE(Form->OpenListFile(Folder.File("calls.TarvilexList")));
+        ASSERT_TRUE(Form->OpenListFile(Write("calls.TarvilexList", options)));
         Modules->ListFormat.Format.LoadFromText(
             "<listformat formattype=\"csv\" columnseparator=\";\" decimalsign=\",\" level=\"0\"><page>"
             "<item><EXTENSION/><COST/></item><total><totalname fixtext=\"Összesen|Total\"/><COST/></total>"
             "</page></listformat>");
-    }
-    void TearDown() override
-    {
-        Form.reset();
-        Modules.reset();
-        dictionary::SetLanguageIndex(0);
     }
     // Waits on the main thread for the end of the running output.
     bool WaitForOutput()
@@ -90,9 +80,6 @@ protected:
         EXPECT_TRUE(Form->OpenMenu->isEnabled());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
-    testsupport::TTempFolder Folder;
-    std::unique_ptr<document::TDataModules> Modules;
-    std::unique_ptr<app::TListViewForm> Form;
 };
 
 }  // namespace

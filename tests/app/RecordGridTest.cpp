@@ -1,5 +1,6 @@
 // The main window's record grid, totals headers and control-break panel,
 // driven through the real window on small lists written here.
+#include "tests/app/MainWindowFixture.h"
 #include "app/ControlBreakPanelUnit.h"
 #include "document/DataModulesUnit.h"
 #include "app/ListViewUnit.h"
@@ -25,35 +26,18 @@
 
 namespace {
 
-class RecordGrid : public ::testing::Test {
+class RecordGrid : public apptest::TMainWindowFixture {
 protected:
-    static void SetUpTestSuite() { testsupport::EnsureApplication(); }
     void SetUp() override
     {
-        testsupport::UseAsProgramFolder(Folder);
-        dictionary::SetLanguageIndex(0);
         dictionary::SetStartupSeparatorsForTesting('.', ',', ':');
-        Modules = std::make_unique<document::TDataModules>();
-        NewForm();
-    }
-    void TearDown() override
-    {
-        Form.reset();
-        Modules.reset();
-        dictionary::SetLanguageIndex(0);
+        TMainWindowFixture::SetUp();
+        ShowForm();
     }
     void NewForm()
     {
-        Form = std::make_unique<app::TListViewForm>(*Modules);
-        Form->QuietMessages = true;
-        Form->resize(1000, 700);
-        Form->show();
-    }
-    std::string Write(const std::string &name, const fixtures::TListOptions &options = {},
-                      const std::vector<fixtures::TCall> &calls = fixtures::SampleCalls())
-    {
-        fixtures::WriteList(Folder.File(name), options, calls);
-        return Folder.File(name);
+        TMainWindowFixture::NewForm();
+        ShowForm();
     }
     std::string Text(int column, int row, int subCell = 0)
     {
@@ -66,9 +50,6 @@ protected:
         Level(level).SetRow(row);
         Form->SelectLevelGroup(level);
     }
-    testsupport::TTempFolder Folder;
-    std::unique_ptr<document::TDataModules> Modules;
-    std::unique_ptr<app::TListViewForm> Form;
 };
 
 // Sums of the fixture's calls, by the rule in words: over the calls whose
