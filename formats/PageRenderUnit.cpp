@@ -239,10 +239,11 @@ const TGlyphFont &CachedGlyphFont(const QFont &font, const QString &fontKey)
 // texts before it are written.
 class TGlyphBatch {
 public:
-    void Add(const QRawFont &font, const QColor &color, const QList<quint32> &glyphs,
+    // fontKey names the font, as in the glyph font cache.
+    void Add(const QString &fontKey, const QRawFont &font, const QColor &color, const QList<quint32> &glyphs,
              const QList<QPointF> &positions, QPointF origin)
     {
-        TRun &run = Runs[{font.familyName(), font.styleName(), font.pixelSize(), color.rgba()}];
+        TRun &run = Runs[{fontKey, color.rgba()}];
         run.Font = font;
         run.Color = color;
         run.Glyphs.append(glyphs);
@@ -269,7 +270,7 @@ private:
         QList<quint32> Glyphs;
         QList<QPointF> Positions;
     };
-    std::map<std::tuple<QString, QString, qreal, QRgb>, TRun> Runs;
+    std::map<std::pair<QString, QRgb>, TRun> Runs;
 };
 
 void WriteOutTexts(QPainter &canvas, const TSources &in)
@@ -350,7 +351,7 @@ void DrawGlyphs(QPainter &canvas, const TElementPaint &p, const TGlyphFont &font
     const bool clip = height > box.height();
     // A line under or through a text spans that text alone.
     if (in.Batch && !clip && !keepBlanks) {
-        in.Batch->Add(font.Raw, canvas.pen().color(), shown, positions, QPointF(left, baseline));
+        in.Batch->Add(p.FontKey, font.Raw, canvas.pen().color(), shown, positions, QPointF(left, baseline));
         return;
     }
     WriteOutTexts(canvas, in);
